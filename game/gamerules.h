@@ -1,0 +1,60 @@
+#pragma once
+
+#include "numerictext.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+class Scene;
+
+enum class MouseButton : std::uint8_t { Left = 1, Right = 2, Middle = 4 };
+
+// Modifier keys held during a press, as a bit set.
+using ShiftState = std::uint8_t;
+inline constexpr ShiftState kShiftMask = 1;
+inline constexpr ShiftState kCtrlMask = 2;
+inline constexpr ShiftState kAltMask = 4;
+
+// The press handlers. X and Y are twips, relative to the client area for the
+// background and relative to the pressed picture for a picture. No handler looks
+// at Button or Shift: every press acts alike.
+class GameRules {
+public:
+    GameRules(Scene& scene, NumericText numeric);
+
+    void Form_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Form_MouseMove(MouseButton Button, ShiftState Shift, float X, float Y);
+
+    // Figures: left Image3 (head) and Image4 (body), middle Image1 and Image6,
+    // right Image2 and Image5. Crates: Image7 to Image10.
+    void Image1_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image2_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image3_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image4_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image5_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image6_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image7_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image8_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image9_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    void Image10_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+
+    using PressHandler = void (GameRules::*)(MouseButton, ShiftState, float, float);
+
+    // The press handler of the named picture, or nullptr when it has none.
+    static PressHandler pressHandlerFor(std::string_view elementName);
+
+    const NumericText& numeric() const { return m_numeric; }
+
+private:
+    // A press that leaves a knife at the template's place and moves the template.
+    void throwFromTemplate(std::string_view picture, float X, float Y, double scoreChange);
+    // A press that only moves the template.
+    void moveTemplate(std::string_view picture, float X, float Y);
+
+    Scene& m_scene;
+    NumericText m_numeric;
+};
+
+} // namespace game

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace game {
+
+// A rectangle in twips. Contains the left and top edges, not the right and bottom.
+struct RectF {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+
+    float right() const { return left + width; }
+    float bottom() const { return top + height; }
+    bool isEmpty() const { return !(width > 0 && height > 0); }
+    bool contains(float x, float y) const {
+        return x >= left && x < left + width && y >= top && y < top + height;
+    }
+    bool operator==(const RectF&) const = default;
+};
+
+// Twips are 1/1440 inch: fifteen to a pixel at 96 dots per inch.
+inline constexpr float kTwipsPerPixel = 15.0f;
+
+} // namespace game
