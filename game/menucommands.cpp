@@ -1,0 +1,45 @@
+#include "menucommands.h"
+
+#include "scene.h"
+#include "windowhost.h"
+
+namespace game {
+
+void MenuCommands::MnuViolent_Click() {
+    ElementRef knife = m_scene.at("ImgKnife", 0);
+    if (m_scene.isChecked("MnuViolent")) {
+        m_scene.setChecked("MnuViolent", false);
+        const SceneElement& kiss = m_scene.element("ImgKiss");
+        knife.setPicture(kiss.picture);
+        knife.setWidth(kiss.width);
+        knife.setHeight(kiss.height);
+    } else {
+        m_scene.setChecked("MnuViolent", true);
+        // Only the picture comes back: the knife keeps the kiss's size.
+        knife.setPicture(m_scene.element("ImgKnifeBackup").picture);
+    }
+}
+
+void MenuCommands::MnuBlindFold_Click() {
+    ElementRef panel = m_scene.at("CmdBlack");
+    if (!m_scene.isChecked("MnuBlindFold")) {
+        m_scene.setChecked("MnuBlindFold", true);
+        panel.setWidth(m_scene.outerWidth());
+        panel.setHeight(m_scene.outerHeight());
+        panel.setLeft(0);
+        panel.setTop(0);
+        panel.setVisible(true);
+    } else {
+        panel.setVisible(false);
+        // Never enabled again: from now on presses pass through the panel.
+        panel.setEnabled(false);
+        m_scene.setChecked("MnuBlindFold", false);
+    }
+}
+
+void MenuCommands::MnuFileExit_Click() {
+    if (WindowHost* window = m_scene.window())
+        window->exitProgram();
+}
+
+} // namespace game

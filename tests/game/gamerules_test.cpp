@@ -1,0 +1,180 @@
+#include "game/gamerules.h"
+#include "game/menucommands.h"
+#include "game/scene.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using enum PictureId;
+
+class GameRulesTest : public testing::Test {
+protected:
+    Scene scene = BuildScene();
+    GameRules rules{scene, NumericText(".")};
+
+    const SceneElement& templ() const { return scene.element("ImgKnife", 0); }
+    const std::string& score() const { return scene.element("TxtPoints").text; }
+    const std::string& counter() const { return scene.element("TxtNum").text; }
+};
+
+TEST_F(GameRulesTest, BackgroundPressLeavesAKnifeAtThePointAndScores500) {
+    // The road of one press: knife 2 at the press point, counter 2, score 500.
+    rules.Form_MouseDown(MouseButton::Left, 0, 1000, 1500);
+    ASSERT_TRUE(scene.hasKnife(2));
+    const SceneElement& knife = scene.element("ImgKnife", 2);
+    EXPECT_TRUE(knife.visible);
+    EXPECT_EQ(knife.rect(), (RectF{1000, 1500, 300, 270}));
+    EXPECT_EQ(knife.picture, PicKnife);
+    EXPECT_EQ(counter(), "2");
+    EXPECT_EQ(score(), "500");
+    EXPECT_EQ(templ().rect(), (RectF{1200, 2520, 300, 270}));
+}
+
+struct PictureCase {
+    const char* name;
+    float x, y;
+    bool leavesKnife;
+    const char* score;
+};
+
+class PicturePressTest : public GameRulesTest, public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(PicturePressTest, MovesTheTemplateToThePressAndMayLeaveAKnife) {
+    // Every figure and crate moves the template to the press point; the left
+    // figure and the crates leave a knife where it stood; figures cost 20.
+    const PictureCase& c = GetParam();
+    const SceneElement& pressed = scene.element(c.name);
+    const GameRules::PressHandler handler = GameRules::pressHandlerFor(c.name);
+    ASSERT_NE(handler, nullptr);
+    (rules.*handler)(MouseButton::Left, 0, c.x, c.y);
+
+    EXPECT_EQ(templ().left, c.x + pressed.left);
+    EXPECT_EQ(templ().top, c.y + pressed.top);
+    EXPECT_EQ(templ().rect().width, 300);
+    EXPECT_EQ(score(), c.score);
+    EXPECT_EQ(scene.hasKnife(2), c.leavesKnife);
+    EXPECT_EQ(counter(), c.leavesKnife ? "2" : "1");
+    if (c.leavesKnife) {
+        const SceneElement& knife = scene.element("ImgKnife", 2);
+        EXPECT_TRUE(knife.visible);
+        EXPECT_EQ(knife.rect(), (RectF{1200, 2520, 300, 270}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Handlers, PicturePressTest,
+    testing::Values(PictureCase{"Image3", 5, 6, true, "-20"}, PictureCase{"Image4", 0, 0, true, "-20"},
+                    PictureCase{"Image1", 100, 200, false, "-20"},
+                    PictureCase{"Image6", 7, 8, false, "-20"},
+                    PictureCase{"Image2", 9, 10, false, "-20"},
+                    PictureCase{"Image5", 11, 12, false, "-20"},
+                    PictureCase{"Image7", 10, 10, true, "0"}, PictureCase{"Image8", 13, 14, true, "0"},
+                    PictureCase{"Image9", 15, 16, true, "0"},
+                    PictureCase{"Image10", 17, 18, true, "0"}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
+
+TEST_F(GameRulesTest, OnlyPicturesWithAHandlerHaveOne) {
+    // Knives, the label and the text boxes take no press.
+    for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss", "Image11"})
+        EXPECT_EQ(GameRules::pressHandlerFor(name), nullptr) << name;
+}
+
+TEST_F(GameRulesTest, ExamplesFromPlay) {
+    // Image1 at (100, 200) moves the template to (2140, 1050); Image7 at (10, 10)
+    // to (10, 4570); Image4 at (0, 0) to (240, 2280).
+    rules.Image1_MouseDown(MouseButton::Left, 0, 100, 200);
+    EXPECT_EQ(templ().rect(), (RectF{2140, 1050, 300, 270}));
+    rules.Image7_MouseDown(MouseButton::Left, 0, 10, 10);
+    EXPECT_EQ(scene.element("ImgKnife", 2).rect(), (RectF{2140, 1050, 300, 270}));
+    EXPECT_EQ(templ().rect(), (RectF{10, 4570, 300, 270}));
+    rules.Image4_MouseDown(MouseButton::Left, 0, 0, 0);
+    EXPECT_EQ(templ().rect(), (RectF{240, 2280, 300, 270}));
+    EXPECT_EQ(scene.element("ImgKnife", 3).rect(), (RectF{10, 4570, 300, 270}));
+    EXPECT_EQ(score(), "-40");
+}
+
+TEST_F(GameRulesTest, TemplateSumsAreSinglePrecision) {
+    // The press position and the picture's place add as floats, not doubles.
+    const float x = 0.1f;
+    const float y = 1e-5f;
+    rules.Image6_MouseDown(MouseButton::Left, 0, x, y);
+    EXPECT_EQ(templ().left, x + 2040.0f);
+    EXPECT_EQ(templ().top, y + 2280.0f);
+    EXPECT_EQ(templ().top, 2280.0f); // 1e-5 is lost in a float sum
+}
+
+TEST_F(GameRulesTest, ButtonsAndModifiersDoNotMatter) {
+    // A right or middle press with any keys held acts like a plain left press.
+    Scene expected = BuildScene();
+    GameRules plain(expected, NumericText("."));
+    plain.Form_MouseDown(MouseButton::Left, 0, 400, 300);
+    plain.Image8_MouseDown(MouseButton::Left, 0, 20, 30);
+
+    rules.Form_MouseDown(MouseButton::Right, kShiftMask | kCtrlMask, 400, 300);
+    rules.Image8_MouseDown(MouseButton::Middle, kAltMask, 20, 30);
+    EXPECT_EQ(scene, expected);
+}
+
+TEST_F(GameRulesTest, TenBackgroundPressesMakeKnivesTwoToEleven) {
+    for (int i = 0; i < 10; ++i)
+        rules.Form_MouseDown(MouseButton::Left, 0, 100.0f * i, 50);
+    EXPECT_EQ(counter(), "11");
+    EXPECT_EQ(score(), "5000");
+    EXPECT_EQ(scene.thrownKnifeCount(), 10u);
+    for (int n = 2; n <= 11; ++n)
+        EXPECT_EQ(scene.element("ImgKnife", n).left, 100.0f * (n - 2));
+    EXPECT_FALSE(scene.hasKnife(12));
+}
+
+TEST_F(GameRulesTest, MouseMoveDoesNothing) {
+    const Scene before = scene;
+    rules.Form_MouseMove(MouseButton::Left, 0, 10, 10);
+    EXPECT_EQ(scene, before);
+}
+
+TEST_F(GameRulesTest, AnUnreadableScoreStaysAndTheKnifeIsStillThrown) {
+    // Text typed into the score box that is not a number is kept as typed.
+    scene.at("TxtPoints").setText("lots");
+    rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
+    EXPECT_TRUE(scene.element("ImgKnife", 2).visible);
+    EXPECT_EQ(score(), "lots");
+    scene.at("TxtPoints").setText("");
+    rules.Image3_MouseDown(MouseButton::Left, 0, 10, 10);
+    EXPECT_EQ(score(), "-20");
+}
+
+TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
+    // With the counter at 32767 no knife can be numbered: the background, the
+    // left figure and the crates leave the scene as it is; the other figures
+    // still move the template.
+    scene.at("TxtNum").setText("32766");
+    rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
+    ASSERT_TRUE(scene.hasKnife(32767));
+    const Scene full = scene;
+    rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
+    rules.Image3_MouseDown(MouseButton::Left, 0, 20, 20);
+    rules.Image9_MouseDown(MouseButton::Left, 0, 20, 20);
+    EXPECT_EQ(scene, full);
+    EXPECT_EQ(counter(), "32767");
+
+    rules.Image2_MouseDown(MouseButton::Left, 0, 20, 20);
+    EXPECT_EQ(templ().left, 3860);
+    EXPECT_EQ(score(), "480");
+}
+
+TEST_F(GameRulesTest, KissesAreThrownWhileViolentModeIsOff) {
+    // Knives made after the switch copy the kiss; earlier ones keep the knife.
+    rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
+    MenuCommands(scene).MnuViolent_Click();
+    rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
+    EXPECT_EQ(scene.element("ImgKnife", 2).picture, PicKnife);
+    EXPECT_EQ(scene.element("ImgKnife", 2).width, 300);
+    const SceneElement& kiss = scene.element("ImgKnife", 3);
+    EXPECT_EQ(kiss.picture, PicKiss);
+    EXPECT_EQ(kiss.rect(), (RectF{20, 20, 570, 495}));
+}
+
+} // namespace
+} // namespace game

@@ -1,0 +1,152 @@
+#include "game/numerictext.h"
+#include "game/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+
+namespace game {
+namespace {
+
+struct ParseCase {
+    const char* separator;
+    const char* text;
+    std::optional<double> expected;
+};
+
+class TextToNumberTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(TextToNumberTest, ReadsOnlyPlainDecimalNumbers) {
+    // Blanks around, a sign, digits with one locale separator and an exponent;
+    // nothing else, and nothing beyond the range of a double.
+    const ParseCase& c = GetParam();
+    const NumericText numeric(c.separator);
+    EXPECT_EQ(numeric.TextToNumber(c.text), c.expected) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TextToNumberTest,
+    testing::Values(ParseCase{".", "0", 0.0}, ParseCase{".", "500", 500.0},
+                    ParseCase{".", "  12  ", 12.0}, ParseCase{".", "\t-20\t", -20.0},
+                    ParseCase{".", "+7", 7.0}, ParseCase{".", "2.5", 2.5},
+                    ParseCase{".", ".5", 0.5}, ParseCase{".", "5.", 5.0},
+                    ParseCase{".", "1e3", 1000.0}, ParseCase{".", "1.5E+20", 1.5e20},
+                    ParseCase{".", "-2e-3", -0.002}, ParseCase{".", "1e-400", 0.0},
+                    ParseCase{".", "1.7976931348623157e308", DBL_MAX},
+                    ParseCase{",", "2,5", 2.5}, ParseCase{",", "-0,25e1", -2.5},
+                    ParseCase{".", "", std::nullopt}, ParseCase{".", "   ", std::nullopt},
+                    ParseCase{".", "-", std::nullopt}, ParseCase{".", "+", std::nullopt},
+                    ParseCase{".", ".", std::nullopt}, ParseCase{".", "1e", std::nullopt},
+                    ParseCase{".", "1e+", std::nullopt}, ParseCase{".", "e5", std::nullopt},
+                    ParseCase{".", "1e400", std::nullopt}, ParseCase{".", "-1e400", std::nullopt},
+                    ParseCase{".", "nan", std::nullopt}, ParseCase{".", "inf", std::nullopt},
+                    ParseCase{".", "Infinity", std::nullopt}, ParseCase{".", "0x1A", std::nullopt},
+                    ParseCase{".", "1,000", std::nullopt}, ParseCase{".", "$5", std::nullopt},
+                    ParseCase{".", "12abc", std::nullopt}, ParseCase{".", "1.2.3", std::nullopt},
+                    ParseCase{".", "1 2", std::nullopt}, ParseCase{".", "--1", std::nullopt},
+                    ParseCase{".", "1\n", std::nullopt}, ParseCase{",", "2.5", std::nullopt},
+                    ParseCase{".", "\xd9\xa1", std::nullopt})); // an Arabic-Indic one
+
+TEST(NumericTextTest, ReadsAVeryLongNumber) {
+    // A number of thousands of digits is read like any other.
+    const NumericText numeric(".");
+    EXPECT_EQ(numeric.TextToNumber(std::string(300, '9')), 1e300);
+    EXPECT_EQ(numeric.TextToNumber(std::string(400, '9')), std::nullopt);
+    EXPECT_EQ(numeric.TextToNumber("0." + std::string(32000, '0') + "1"), 0.0);
+    EXPECT_EQ(numeric.TextToNumber(std::string(32000, '0') + "7"), 7.0);
+}
+
+struct FormatCase {
+    const char* separator;
+    double value;
+    const char* expected;
+};
+
+class NumberToTextTest : public testing::TestWithParam<FormatCase> {};
+
+TEST_P(NumberToTextTest, WritesAtMostFifteenSignificantDigits) {
+    // Whole numbers below 1e15 come out as plain digits, the rest in exponent form.
+    const FormatCase& c = GetParam();
+    EXPECT_EQ(NumericText(c.separator).NumberToText(c.value), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, NumberToTextTest,
+    testing::Values(FormatCase{".", 0.0, "0"}, FormatCase{".", -0.0, "0"},
+                    FormatCase{".", 500, "500"}, FormatCase{".", -20, "-20"},
+                    FormatCase{".", -17.5, "-17.5"}, FormatCase{",", -17.5, "-17,5"},
+                    FormatCase{".", 0.1 + 0.2, "0.3"},
+                    FormatCase{".", 999999999999999.0, "999999999999999"},
+                    FormatCase{".", 1e15, "1E+15"}, FormatCase{".", 1.5e20, "1.5E+20"},
+                    FormatCase{",", 1.5e20, "1,5E+20"}, FormatCase{".", 0.0001, "0.0001"},
+                    FormatCase{".", 0.00001, "1E-05"},
+                    FormatCase{".", DBL_MAX, "1.79769313486231E+308"},
+                    FormatCase{".", -DBL_MAX, "-1.79769313486231E+308"}));
+
+TEST(NumericTextTest, NextKnifeNumberAdvancesTheCounterFirst) {
+    // The counter starts at 1 and is advanced before use, so the first knife is 2.
+    Scene scene = BuildScene();
+    const NumericText numeric(".");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(2));
+    EXPECT_EQ(scene.element("TxtNum").text, "2");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(3));
+    EXPECT_EQ(scene.element("TxtNum").text, "3");
+}
+
+TEST(NumericTextTest, NextKnifeNumberRoundsHalvesToEven) {
+    // A counter of 1.5 gives 2.5 and knife 2; 2.5 gives 3.5 and knife 4.
+    Scene scene = BuildScene();
+    const NumericText numeric(".");
+    scene.at("TxtNum").setText("1.5");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(2));
+    EXPECT_EQ(scene.element("TxtNum").text, "2.5");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(4));
+}
+
+TEST(NumericTextTest, NextKnifeNumberStopsAtTheLastKnife) {
+    // Past 32767 there is no knife number: nothing is given, the counter stays.
+    Scene scene = BuildScene();
+    const NumericText numeric(".");
+    scene.at("TxtNum").setText("32766");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(32767));
+    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::nullopt);
+    EXPECT_EQ(scene.element("TxtNum").text, "32767");
+}
+
+TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
+    // Whatever the player typed is the score; blank counts as zero; a text that
+    // is not a number is left exactly as typed.
+    struct Case {
+        const char* typed;
+        double amount;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"0", 500, "500"},   {"500", -20, "480"},   {"0", -20, "-20"},
+        {" 12 ", 500, "512"}, {"2.5", -20, "-17.5"}, {"", 500, "500"},
+        {"   ", -20, "-20"}, {"12abc", 500, "12abc"}, {"1e400", -20, "1e400"},
+        {"-", 500, "-"},
+    };
+    const NumericText numeric(".");
+    for (const Case& c : cases) {
+        Scene scene = BuildScene();
+        scene.at("TxtPoints").setText(c.typed);
+        numeric.AddToScore(scene, c.amount);
+        EXPECT_EQ(scene.element("TxtPoints").text, c.expected) << '"' << c.typed << '"';
+    }
+}
+
+TEST(NumericTextTest, AddToScoreAtTheEdgeOfTheDoubles) {
+    // The largest double absorbs +500 and stays readable; nothing becomes infinite.
+    Scene scene = BuildScene();
+    const NumericText numeric(".");
+    scene.at("TxtPoints").setText("1.7976931348623157e308");
+    numeric.AddToScore(scene, 500);
+    const auto back = numeric.TextToNumber(scene.element("TxtPoints").text);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_TRUE(std::isfinite(*back));
+}
+
+} // namespace
+} // namespace game

@@ -1,0 +1,220 @@
+#include "game/scene.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace game {
+namespace {
+
+using enum PictureId;
+
+struct Row {
+    const char* name;
+    ElementKind kind;
+    float left, top, width, height;
+    bool visible;
+    std::optional<PictureId> picture;
+    bool stretch;
+};
+
+// The window as it opens, top of the stacking order first.
+const Row kStartTable[] = {
+    {"TxtPoints", ElementKind::TextBox, 840, 5520, 4455, 285, true, {}, false},
+    {"CmdBlack", ElementKind::Button, 3600, 3600, 495, 375, false, {}, false},
+    {"TxtNum", ElementKind::TextBox, 4680, 120, 615, 285, false, {}, false},
+    {"Label1", ElementKind::Label, 120, 5550, 615, 255, true, {}, false},
+    {"ImgKnifeBackup", ElementKind::Picture, 720, 240, 300, 270, false, PicKnife, false},
+    {"ImgKnife", ElementKind::Picture, 1200, 2520, 300, 270, true, PicKnife, true},
+    {"ImgKiss", ElementKind::Picture, 120, 240, 570, 495, false, PicKiss, true},
+    {"Image10", ElementKind::Picture, 4440, 4560, 1095, 855, true, PicCrate, true},
+    {"Image9", ElementKind::Picture, 2760, 4560, 1575, 855, true, PicCrate, true},
+    {"Image8", ElementKind::Picture, 1200, 4560, 1455, 855, true, PicCrate, true},
+    {"Image7", ElementKind::Picture, 0, 4560, 1095, 855, true, PicCrate, true},
+    {"Image3", ElementKind::Picture, 240, 850, 1530, 1575, true, PicHeadLeft, true},
+    {"Image2", ElementKind::Picture, 3840, 850, 1530, 1575, true, PicHeadRight, true},
+    {"Image1", ElementKind::Picture, 2040, 850, 1530, 1575, true, PicHeadMiddle, true},
+    {"Image6", ElementKind::Picture, 2040, 2280, 1575, 2295, true, PicBodyMiddle, true},
+    {"Image5", ElementKind::Picture, 3840, 2280, 1575, 2295, true, PicBodyRight, true},
+    {"Image4", ElementKind::Picture, 240, 2280, 1575, 2295, true, PicBodyLeft, true},
+};
+
+TEST(SceneTest, StartsWithTheSeventeenElementsOfTheWindowInStackingOrder) {
+    // The scene opens with exactly these rows, in this order, all enabled.
+    const Scene scene = BuildScene();
+    ASSERT_EQ(scene.elementCount(), std::size(kStartTable));
+    for (std::size_t i = 0; i < std::size(kStartTable); ++i) {
+        const Row& row = kStartTable[i];
+        const SceneElement& e = scene.elementAt(scene.slotAtStackPosition(i));
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(e.name, row.name);
+        EXPECT_EQ(e.kind, row.kind);
+        EXPECT_EQ(e.rect(), (RectF{row.left, row.top, row.width, row.height}));
+        EXPECT_EQ(e.visible, row.visible);
+        EXPECT_TRUE(e.enabled);
+        EXPECT_EQ(e.picture, row.picture);
+        EXPECT_EQ(e.stretch, row.stretch);
+    }
+}
+
+TEST(SceneTest, StartStateOfTheTextsMarksAndKnifeArray) {
+    // Score 0, counter 1, only the template knife, violent mode on, no blindfold.
+    const Scene scene = BuildScene();
+    EXPECT_EQ(scene.element("TxtPoints").text, "0");
+    EXPECT_EQ(scene.element("TxtNum").text, "1");
+    EXPECT_EQ(scene.element("Label1").text, "Points:");
+    EXPECT_EQ(scene.element("ImgKnife", 0).index, std::optional<std::int16_t>(0));
+    EXPECT_FALSE(scene.hasKnife(1));
+    EXPECT_FALSE(scene.hasKnife(2));
+    EXPECT_EQ(scene.thrownKnifeCount(), 0u);
+    EXPECT_TRUE(scene.isChecked("MnuViolent"));
+    EXPECT_FALSE(scene.isChecked("MnuBlindFold"));
+    EXPECT_EQ(scene.element("CmdBlack").backColor, (Rgb{0, 0, 0}));
+    EXPECT_EQ(scene.element("Label1").backColor, scene.form().backColor);
+    EXPECT_EQ(scene.form().caption, "Form1");
+    EXPECT_EQ(scene.form().backColor, (Rgb{192, 192, 255}));
+    EXPECT_EQ(scene.form().clientWidth, 5505);
+    EXPECT_EQ(scene.form().clientHeight, 5880);
+}
+
+TEST(SceneTest, UnknownNamesAreRefused) {
+    // Looking up what does not exist is an error, never a made-up element.
+    Scene scene = BuildScene();
+    EXPECT_THROW(scene.at("Image11"), std::out_of_range);
+    EXPECT_THROW(scene.at("ImgKnife"), std::out_of_range);
+    EXPECT_THROW(scene.at("ImgKnife", 1), std::out_of_range);
+    EXPECT_THROW(scene.at("Image1", 0), std::out_of_range);
+    EXPECT_THROW(scene.isChecked("MnuFileExit"), std::out_of_range);
+}
+
+TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
+    // A knife made after the template moved and took the kiss starts where the
+    // template is now, with its picture and size, and hidden.
+    Scene scene = BuildScene();
+    ElementRef templ = scene.at("ImgKnife", 0);
+    templ.setLeft(77);
+    templ.setTop(88);
+    templ.setPicture(PicKiss);
+    templ.setWidth(570);
+    templ.setHeight(495);
+
+    const SceneElement& knife = scene.CreateKnife(2).get();
+    EXPECT_EQ(knife.name, "ImgKnife");
+    EXPECT_EQ(knife.index, std::optional<std::int16_t>(2));
+    EXPECT_EQ(knife.rect(), (RectF{77, 88, 570, 495}));
+    EXPECT_EQ(knife.picture, PicKiss);
+    EXPECT_TRUE(knife.stretch);
+    EXPECT_FALSE(knife.visible);
+    EXPECT_EQ(&scene.element("ImgKnife", 2), &knife);
+}
+
+TEST(SceneTest, CreateKnifeRefusesNumbersThatExistOrCannotBe) {
+    // A duplicate knife is a programming error and must not pass silently.
+    Scene scene = BuildScene();
+    scene.CreateKnife(2);
+    EXPECT_THROW(scene.CreateKnife(2), std::logic_error);
+    EXPECT_THROW(scene.CreateKnife(0), std::invalid_argument);
+    EXPECT_THROW(scene.CreateKnife(32768), std::invalid_argument);
+    EXPECT_THROW(scene.CreateKnife(-5), std::invalid_argument);
+    EXPECT_EQ(scene.thrownKnifeCount(), 1u);
+    EXPECT_NO_THROW(scene.CreateKnife(32767));
+}
+
+TEST(SceneTest, ThrownKnivesLieJustBeneathTheTemplateNewestFirst) {
+    // Every thrown knife lies above every figure and crate and beneath the
+    // template; a newer knife lies above an older one.
+    Scene scene = BuildScene();
+    scene.CreateKnife(2);
+    scene.CreateKnife(3);
+    std::vector<std::string> order;
+    for (std::size_t i = 0; i < scene.elementCount(); ++i) {
+        const SceneElement& e = scene.elementAt(scene.slotAtStackPosition(i));
+        order.push_back(e.index ? e.name + std::to_string(*e.index) : e.name);
+    }
+    const std::vector<std::string> expected = {
+        "TxtPoints", "CmdBlack", "TxtNum",  "Label1", "ImgKnifeBackup", "ImgKnife0",
+        "ImgKnife3", "ImgKnife2", "ImgKiss", "Image10", "Image9",        "Image8",
+        "Image7",    "Image3",    "Image2",  "Image1", "Image6",        "Image5",
+        "Image4"};
+    EXPECT_EQ(order, expected);
+}
+
+TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
+    // Hit-testing looks top-first at shown, enabled elements by their whole
+    // rectangle, and finds nothing on the bare background.
+    Scene scene = BuildScene();
+    struct Case {
+        float x, y;
+        const char* expected; // nullptr: the background
+    };
+    const Case cases[] = {
+        {1250, 2600, "ImgKnife"}, // the template over the left body
+        {300, 2300, "Image3"},    // where the head covers the top of the body
+        {300, 4565, "Image7"},    // where the crate covers the feet
+        {3605, 3700, "Image6"},   // under the hidden panel: the middle body
+        {100, 100, nullptr},      // bare corner
+        {100, 5450, nullptr},     // between the crates and the score row
+        {200, 5600, "Label1"},
+        {1000, 5600, "TxtPoints"},
+        {5504, 5879, nullptr},    // the last twip of the client area
+        {4440 + 1095, 4600, nullptr}, // right edges are outside the rectangle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        const auto hit = scene.topmostAt(c.x, c.y);
+        if (!c.expected) {
+            EXPECT_FALSE(hit.has_value());
+        } else {
+            ASSERT_TRUE(hit.has_value());
+            EXPECT_EQ(scene.elementAt(*hit).name, c.expected);
+        }
+    }
+
+    ElementRef panel = scene.at("CmdBlack");
+    panel.setVisible(true);
+    EXPECT_EQ(scene.elementAt(*scene.topmostAt(3605, 3700)).name, "CmdBlack");
+    panel.setEnabled(false);
+    EXPECT_EQ(scene.elementAt(*scene.topmostAt(3605, 3700)).name, "Image6");
+}
+
+TEST(SceneTest, ChangesListWhatEachElementWasBefore) {
+    // The view learns which elements changed and where they were before.
+    Scene scene = BuildScene();
+    scene.takeChanges();
+    ElementRef templ = scene.at("ImgKnife", 0);
+    templ.setLeft(10);
+    templ.setTop(20);
+    scene.CreateKnife(2).setVisible(true);
+
+    const Scene::Changes changes = scene.takeChanges();
+    EXPECT_FALSE(changes.overflowed);
+    ASSERT_EQ(changes.elements.size(), 2u);
+    EXPECT_EQ(changes.elements[0].slot, templ.slot());
+    EXPECT_FALSE(changes.elements[0].created);
+    EXPECT_TRUE(changes.elements[0].shownBefore);
+    EXPECT_EQ(changes.elements[0].rectBefore, (RectF{1200, 2520, 300, 270}));
+    EXPECT_TRUE(changes.elements[1].created);
+    EXPECT_TRUE(scene.takeChanges().elements.empty());
+}
+
+TEST(SceneTest, ChangesOverflowInsteadOfGrowingWithoutBound) {
+    // A model driven without a view must not collect an endless log.
+    Scene scene = BuildScene();
+    for (int n = 2; n < 1000; ++n)
+        scene.CreateKnife(n);
+    const Scene::Changes changes = scene.takeChanges();
+    EXPECT_TRUE(changes.overflowed);
+    EXPECT_TRUE(changes.elements.empty());
+}
+
+TEST(SceneTest, ScenesCompareByValue) {
+    // A copy is equal until one side changes.
+    Scene a = BuildScene();
+    Scene b = a;
+    EXPECT_EQ(a, b);
+    b.at("TxtPoints").setText("5");
+    EXPECT_NE(a, b);
+}
+
+} // namespace
+} // namespace game
