@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gamerules.h"
+#include "scene.h"
+
+#include <optional>
+
+namespace game {
+
+enum class PressTargetKind : std::uint8_t {
+    Background, // the bare window: Form_MouseDown
+    Picture,    // a figure or crate with a press handler
+    Inert,      // a knife or the label: the press stops there and does nothing
+    TextBox,    // the score box: ordinary text entry, no game effect
+    Button,     // the enabled blindfold panel: takes the press, no game effect
+};
+
+// Where a press lands and the coordinates its handler gets: relative to the
+// picture for a picture, the client-area point otherwise.
+struct PressTarget {
+    PressTargetKind kind = PressTargetKind::Background;
+    std::optional<ElementSlot> slot;
+    float x = 0;
+    float y = 0;
+    bool operator==(const PressTarget&) const = default;
+};
+
+// Turns a press in the client area, in twips, into a call of the right handler.
+class PointerRouter {
+public:
+    PointerRouter(Scene& scene, GameRules& rules) : m_scene(scene), m_rules(rules) {}
+
+    PressTarget targetAt(float x, float y) const;
+
+    // Routes the press and calls the handler it reaches, with any button and
+    // any modifier keys alike.
+    PressTarget press(MouseButton Button, ShiftState Shift, float x, float y);
+
+private:
+    Scene& m_scene;
+    GameRules& m_rules;
+};
+
+} // namespace game
