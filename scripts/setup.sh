@@ -8,6 +8,8 @@ packages=(
     qt6-base-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip
+    clang libclang-rt-14-dev
+    desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()
