@@ -1,0 +1,38 @@
+#pragma once
+
+#include "game/pictureid.h"
+
+#include <string_view>
+
+namespace pictures {
+
+// Where each picture lives. The file names are shared by the picture store,
+// which reads them from the built-in resources, and by the generator that
+// draws them, so the two can never disagree.
+struct PictureFile {
+    game::PictureId id;
+    std::string_view name;     // the id's own name, for messages
+    std::string_view fileName; // inside pictures/files and the resource prefix
+};
+
+inline constexpr PictureFile kPictureFiles[] = {
+    {game::PictureId::PicKnife, "PicKnife", "knife.gif"},
+    {game::PictureId::PicKiss, "PicKiss", "kiss.gif"},
+    {game::PictureId::PicCrate, "PicCrate", "crate.bmp"},
+    {game::PictureId::PicHeadLeft, "PicHeadLeft", "headleft.gif"},
+    {game::PictureId::PicHeadMiddle, "PicHeadMiddle", "headmiddle.gif"},
+    {game::PictureId::PicHeadRight, "PicHeadRight", "headright.gif"},
+    {game::PictureId::PicBodyLeft, "PicBodyLeft", "bodyleft.gif"},
+    {game::PictureId::PicBodyMiddle, "PicBodyMiddle", "bodymiddle.gif"},
+    {game::PictureId::PicBodyRight, "PicBodyRight", "bodyright.gif"},
+};
+
+// The table is in PictureId order, so an id indexes it directly.
+constexpr const PictureFile& pictureFile(game::PictureId id)
+{
+    return kPictureFiles[static_cast<std::size_t>(id)];
+}
+
+inline constexpr std::string_view kResourcePrefix = ":/pictures/";
+
+} // namespace pictures

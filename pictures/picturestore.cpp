@@ -1,0 +1,71 @@
+#include "pictures/picturestore.h"
+
+#include "pictures/picturefiles.h"
+
+#include <QImageReader>
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+// The pictures are compiled into this static library; registering them here
+// keeps them reachable however the library is linked.
+static void initPictureResources()
+{
+    Q_INIT_RESOURCE(pictures);
+}
+
+namespace pictures {
+
+namespace {
+
+// Decoders may hand out any format; the store keeps one with a hard edge
+// between opaque and transparent so that drawing never blends a cut-out.
+QImage toCutOut(const QImage& decoded)
+{
+    QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qAlpha(line[x]) < 128 ? 0u : (line[x] | 0xff000000u);
+    }
+    return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+} // namespace
+
+DecodedPicture::DecodedPicture(QImage image)
+    : m_image(toCutOut(image))
+{
+}
+
+Pixel DecodedPicture::pixel(int x, int y) const
+{
+    const QRgb rgb = reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x];
+    return Pixel{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+                 static_cast<std::uint8_t>(qBlue(rgb)), qAlpha(rgb) == 0};
+}
+
+void PictureStore::LoadPictures()
+{
+    initPictureResources();
+    for (const PictureFile& file : kPictureFiles) {
+        const QString path = QString::fromLatin1(kResourcePrefix.data(), kResourcePrefix.size())
+                             + QString::fromLatin1(file.fileName.data(), file.fileName.size());
+        QImageReader reader(path);
+        QImage image;
+        if (!reader.read(&image)) {
+            throw std::runtime_error("Cannot decode the picture " + std::string(file.name) + " ("
+                                     + path.toStdString()
+                                     + "): " + reader.errorString().toStdString());
+        }
+        m_pictures[static_cast<std::size_t>(file.id)] = DecodedPicture(std::move(image));
+    }
+}
+
+const DecodedPicture& PictureStore::GetPicture(game::PictureId id) const
+{
+    return m_pictures[static_cast<std::size_t>(id)];
+}
+
+} // namespace pictures

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "indexedpicture.h"
+
+#include <vector>
+
+namespace picturegen {
+
+// A rendered pixel before it is reduced to a palette; channels 0..255.
+struct ColourPixel {
+    double red = 0, green = 0, blue = 0;
+    bool opaque = false;
+};
+
+// Reduces the opaque pixels to exactly colourCount distinct colours at
+// indices 0..colourCount-1; transparent pixels take index 255 (white).
+// Median cut gives the first palette, a few rounds of k-means refine it, and
+// any round that would lose a colour is undone.
+// @throws std::runtime_error when the picture has fewer distinct colours.
+IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& pixels,
+                        int colourCount);
+
+} // namespace picturegen
