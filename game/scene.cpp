@@ -93,7 +93,9 @@ void ElementRef::setEnabled(bool value) { edit().enabled = value; }
 void ElementRef::setPicture(std::optional<PictureId> value) { edit().picture = value; }
 void ElementRef::setText(std::string value) { edit().text = std::move(value); }
 
-Scene::Scene() : m_fixed(startupTable(m_form)), m_slotOfKnife(kHighestKnifeNumber + 1, -1) {
+Scene::Scene()
+    : m_fixed(startupTable(m_form)), m_slotOfKnife(kHighestKnifeNumber + 1, -1),
+      m_knifeIndex(m_form.clientWidth, m_form.clientHeight) {
     m_slotOfKnife[0] = kTemplateSlot;
 }
 
@@ -177,14 +179,47 @@ const SceneElement& Scene::elementAt(ElementSlot slot) const {
 SceneElement& Scene::editSlot(ElementSlot slot) {
     if (slot < kFixedElementCount)
         return m_fixed.at(static_cast<std::size_t>(slot));
-    return m_thrown.at(static_cast<std::size_t>(slot - kFixedElementCount));
+    const auto ordinal = static_cast<std::size_t>(slot - kFixedElementCount);
+    if (ordinal < m_indexedKnives)
+        m_knifeIndexStale = true;
+    return m_thrown.at(ordinal);
+}
+
+void Scene::syncKnifeIndex() const {
+    if (m_knifeIndexStale) {
+        m_knifeIndex.clear();
+        m_indexedKnives = 0;
+        m_knifeIndexStale = false;
+    }
+    for (; m_indexedKnives < m_thrown.size(); ++m_indexedKnives) {
+        const SceneElement& knife = m_thrown[m_indexedKnives];
+        if (knife.visible && knife.enabled)
+            m_knifeIndex.add(static_cast<KnifeIndex::Id>(m_indexedKnives), knife.rect());
+    }
 }
 
 std::optional<ElementSlot> Scene::topmostAt(float x, float y) const {
-    for (std::size_t position = 0; position < elementCount(); ++position) {
-        const ElementSlot slot = slotAtStackPosition(position);
-        const SceneElement& e = elementAt(slot);
-        if (e.visible && e.enabled && e.rect().contains(x, y))
+    const auto hits = [x, y](const SceneElement& e) {
+        return e.visible && e.enabled && e.rect().contains(x, y);
+    };
+    for (ElementSlot slot = 0; slot <= kTemplateSlot; ++slot) {
+        if (hits(m_fixed[static_cast<std::size_t>(slot)]))
+            return slot;
+    }
+    if (!m_thrown.empty()) {
+        if (m_knifeIndex.covers(x, y)) {
+            syncKnifeIndex();
+            if (const auto knife = m_knifeIndex.topmostAt(x, y))
+                return kFixedElementCount + *knife;
+        } else {
+            for (std::size_t i = m_thrown.size(); i-- > 0;) {
+                if (hits(m_thrown[i]))
+                    return static_cast<ElementSlot>(kFixedElementCount + i);
+            }
+        }
+    }
+    for (ElementSlot slot = kTemplateSlot + 1; slot < kFixedElementCount; ++slot) {
+        if (hits(m_fixed[static_cast<std::size_t>(slot)]))
             return slot;
     }
     return std::nullopt;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "geometry.h"
+#include "knifeindex.h"
 #include "pictureid.h"
 
 #include <cstdint>
@@ -171,6 +172,7 @@ private:
     ElementSlot fixedSlot(std::string_view name) const;
     SceneElement& editSlot(ElementSlot slot);
     void recordChange(ElementSlot slot, bool created);
+    void syncKnifeIndex() const;
 
     FormProperties m_form;
     std::vector<SceneElement> m_fixed;
@@ -180,6 +182,11 @@ private:
     bool m_blindFoldChecked = false;
     WindowHost* m_host = nullptr;
     Changes m_changes;
+    // Thrown knives up to m_indexedKnives are in the index as they were then;
+    // a later change to one of them means building it afresh.
+    mutable KnifeIndex m_knifeIndex;
+    mutable std::size_t m_indexedKnives = 0;
+    mutable bool m_knifeIndexStale = false;
 };
 
 // The window model exactly as the game starts.

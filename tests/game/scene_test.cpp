@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 namespace game {
@@ -175,6 +176,54 @@ TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(3605, 3700)).name, "CmdBlack");
     panel.setEnabled(false);
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(3605, 3700)).name, "Image6");
+}
+
+// The plain definition of a hit: walk down the stacking order.
+std::optional<ElementSlot> walkDown(const Scene& scene, float x, float y) {
+    for (std::size_t i = 0; i < scene.elementCount(); ++i) {
+        const ElementSlot slot = scene.slotAtStackPosition(i);
+        const SceneElement& e = scene.elementAt(slot);
+        if (e.visible && e.enabled && e.rect().contains(x, y))
+            return slot;
+    }
+    return std::nullopt;
+}
+
+TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
+    // However knives pile up, repeat, move, hide or reach past the window, the
+    // look-up finds what walking down the whole stacking order finds.
+    Scene scene = BuildScene();
+    std::mt19937 random(12345);
+    std::uniform_real_distribution<float> coordinate(-400, 6000);
+    std::uniform_int_distribution<int> pixel(0, 400);
+    std::uniform_int_distribution<int> action(0, 19);
+    for (int n = 2; n < 3000; ++n) {
+        ElementRef templ = scene.at("ImgKnife", 0);
+        switch (action(random)) {
+        case 0: // the kiss size
+            templ.setWidth(570);
+            templ.setHeight(495);
+            break;
+        case 1: // an earlier knife changes after it was looked up
+            if (scene.thrownKnifeCount() > 0) {
+                ElementRef old = scene.ref(kFixedElementCount + (n % static_cast<int>(scene.thrownKnifeCount())));
+                old.setLeft(old.left() + 15);
+                old.setVisible(n % 3 != 0);
+            }
+            break;
+        case 2: // the same spot again
+            break;
+        default: // on the pixel grid, as presses are, or anywhere
+            templ.setLeft(n % 2 ? 15.0f * pixel(random) : coordinate(random));
+            templ.setTop(n % 2 ? 15.0f * pixel(random) : coordinate(random));
+        }
+        scene.CreateKnife(n).setVisible(true);
+        for (int probe = 0; probe < 4; ++probe) {
+            const float x = probe % 2 ? 15.0f * pixel(random) : coordinate(random);
+            const float y = probe % 2 ? 15.0f * pixel(random) : coordinate(random);
+            ASSERT_EQ(scene.topmostAt(x, y), walkDown(scene, x, y)) << n << ": " << x << "," << y;
+        }
+    }
 }
 
 TEST(SceneTest, ChangesListWhatEachElementWasBefore) {
