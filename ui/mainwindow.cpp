@@ -1,0 +1,144 @@
+#include "ui/mainwindow.h"
+
+#include "ui/scenewidget.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace ui {
+
+namespace {
+
+pictures::PictureStore loadedPictures() {
+    pictures::PictureStore store;
+    store.LoadPictures();
+    return store;
+}
+
+game::NumericText systemNumericText() {
+    return game::NumericText(QLocale::system().decimalPoint().toStdString());
+}
+
+QIcon knifeIcon(const pictures::PictureStore& store) {
+    const QImage& knife = store.GetPicture(game::PictureId::PicKnife).image();
+    QIcon icon;
+    for (const int size : {16, 32, 64}) {
+        icon.addPixmap(QPixmap::fromImage(
+            knife.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation)));
+    }
+    return icon;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent), m_scene(game::BuildScene()), m_store(loadedPictures()),
+      m_rules(m_scene, systemNumericText()), m_commands(m_scene), m_router(m_scene, m_rules) {
+    const game::FormProperties& form = m_scene.form();
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromStdString(form.caption));
+    setAccessibleName(QString::fromStdString(form.caption));
+    setWindowIcon(knifeIcon(m_store));
+    // The elements never move, so neither resizing nor maximising would help.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    createActions();
+    createMenus();
+
+    m_view = new SceneWidget(m_scene, m_router, m_store, this);
+    setCentralWidget(m_view);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    m_scene.attachWindow(this);
+}
+
+void MainWindow::start() {
+    adjustSize();
+    QRect frame = frameGeometry();
+    if (const QScreen* screen = this->screen())
+        frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+    show();
+    activateWindow();
+    m_view->scoreBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::createActions() {
+    m_violentAct = new QAction(tr("&Violent Mode"), this);
+    m_violentAct->setObjectName(QStringLiteral("MnuViolent"));
+    m_violentAct->setCheckable(true);
+    connect(m_violentAct, &QAction::triggered, this, [this] {
+        m_commands.MnuViolent_Click();
+        refresh();
+    });
+
+    m_blindFoldAct = new QAction(tr("&Use Blindfold"), this);
+    m_blindFoldAct->setObjectName(QStringLiteral("MnuBlindFold"));
+    m_blindFoldAct->setCheckable(true);
+    connect(m_blindFoldAct, &QAction::triggered, this, [this] {
+        m_commands.MnuBlindFold_Click();
+        refresh();
+    });
+
+    m_exitAct = new QAction(tr("&Exit"), this);
+    m_exitAct->setObjectName(QStringLiteral("MnuFileExit"));
+    connect(m_exitAct, &QAction::triggered, this, [this] { m_commands.MnuFileExit_Click(); });
+
+    // The Game menu's items have no handler.
+    m_storyAct = new QAction(tr("&Story"), this);
+    m_storyAct->setObjectName(QStringLiteral("MnuStory"));
+    m_rulesAct = new QAction(tr("&Rules"), this);
+    m_rulesAct->setObjectName(QStringLiteral("MnuRules"));
+    m_aboutAct = new QAction(tr("&About"), this);
+    m_aboutAct->setObjectName(QStringLiteral("MnuAbout"));
+
+    syncCheckMarks();
+}
+
+void MainWindow::createMenus() {
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("MnuFile"));
+    m_fileMenu->addAction(m_violentAct);
+    m_fileMenu->addAction(m_blindFoldAct);
+    m_fileMenu->addAction(m_exitAct);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::syncCheckMarks);
+
+    m_gameMenu = menuBar()->addMenu(tr("&Game"));
+    m_gameMenu->setObjectName(QStringLiteral("MnuGame"));
+    m_gameMenu->addAction(m_storyAct);
+    m_gameMenu->addAction(m_rulesAct);
+    m_gameMenu->addAction(m_aboutAct);
+}
+
+void MainWindow::syncCheckMarks() {
+    m_violentAct->setChecked(m_scene.isChecked("MnuViolent"));
+    m_blindFoldAct->setChecked(m_scene.isChecked("MnuBlindFold"));
+}
+
+void MainWindow::refresh() {
+    m_view->refresh();
+    syncCheckMarks();
+}
+
+float MainWindow::outerWidth() const {
+    return static_cast<float>(frameGeometry().width()) * game::kTwipsPerPixel;
+}
+
+float MainWindow::outerHeight() const {
+    return static_cast<float>(frameGeometry().height()) * game::kTwipsPerPixel;
+}
+
+void MainWindow::exitProgram() {
+    close();
+    QCoreApplication::exit(0);
+}
+
+} // namespace ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "game/gamerules.h"
+#include "game/menucommands.h"
+#include "game/pointerrouter.h"
+#include "game/scene.h"
+#include "game/windowhost.h"
+#include "pictures/picturestore.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QMenu;
+
+namespace ui {
+
+class SceneWidget;
+
+// The game's one window, Form1: owns the scene and everything that acts on it,
+// and wires the menu bar and the client area to the handlers.
+class MainWindow : public QMainWindow, public game::WindowHost {
+    Q_OBJECT
+
+public:
+    // Builds the scene, loads the pictures and creates the window, hidden.
+    // @throws std::runtime_error when a picture cannot be decoded.
+    explicit MainWindow(QWidget* parent = nullptr);
+
+    // Centres the window on its screen, shows it and puts the focus into the
+    // score box.
+    void start();
+
+    game::Scene& scene() { return m_scene; }
+    SceneWidget* sceneWidget() const { return m_view; }
+
+    // Repaints what the last handler changed; the menu actions and the client
+    // area call it after every handler.
+    void refresh();
+
+    float outerWidth() const override;
+    float outerHeight() const override;
+    void exitProgram() override;
+
+private:
+    void createActions();
+    void createMenus();
+    void syncCheckMarks();
+
+    game::Scene m_scene;
+    pictures::PictureStore m_store;
+    game::GameRules m_rules;
+    game::MenuCommands m_commands;
+    game::PointerRouter m_router;
+    SceneWidget* m_view = nullptr;
+
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_gameMenu = nullptr;
+    QAction* m_violentAct = nullptr;
+    QAction* m_blindFoldAct = nullptr;
+    QAction* m_exitAct = nullptr;
+    QAction* m_storyAct = nullptr;
+    QAction* m_rulesAct = nullptr;
+    QAction* m_aboutAct = nullptr;
+};
+
+} // namespace ui

@@ -1,0 +1,164 @@
+#include "ui/scenewidget.h"
+
+#include "game/pointerrouter.h"
+#include "game/scene.h"
+
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include <cmath>
+#include <optional>
+
+namespace ui {
+
+namespace {
+
+std::optional<game::MouseButton> toGameButton(Qt::MouseButton button) {
+    switch (button) {
+    case Qt::LeftButton:
+        return game::MouseButton::Left;
+    case Qt::RightButton:
+        return game::MouseButton::Right;
+    case Qt::MiddleButton:
+        return game::MouseButton::Middle;
+    default:
+        return std::nullopt;
+    }
+}
+
+game::ShiftState toGameShift(Qt::KeyboardModifiers modifiers) {
+    game::ShiftState shift = 0;
+    if (modifiers & Qt::ShiftModifier)
+        shift |= game::kShiftMask;
+    if (modifiers & Qt::ControlModifier)
+        shift |= game::kCtrlMask;
+    if (modifiers & Qt::AltModifier)
+        shift |= game::kAltMask;
+    return shift;
+}
+
+// Controls sit on whole pixels.
+QRect controlRect(const game::RectF& twips) {
+    return QRect(
+        qRound(twips.left / game::kTwipsPerPixel), qRound(twips.top / game::kTwipsPerPixel),
+        qRound(twips.width / game::kTwipsPerPixel), qRound(twips.height / game::kTwipsPerPixel));
+}
+
+bool isDrawn(const game::SceneElement& element) {
+    return element.kind == game::ElementKind::Picture || element.kind == game::ElementKind::Label;
+}
+
+} // namespace
+
+SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
+                         const pictures::PictureStore& store, QWidget* parent)
+    : QWidget(parent), m_scene(scene), m_router(router), m_painter(scene, store),
+      m_cmdBlack(new QPushButton(this)), m_txtPoints(new QLineEdit(this)) {
+    const game::FormProperties& form = scene.form();
+    setFixedSize(qRound(form.clientWidth / game::kTwipsPerPixel),
+                 qRound(form.clientHeight / game::kTwipsPerPixel));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_cmdBlack->setObjectName(QStringLiteral("CmdBlack"));
+    m_cmdBlack->setAccessibleName(tr("Blindfold"));
+    m_cmdBlack->setAccessibleDescription(tr("Covers the pictures"));
+    // The same black face in every state, so a disabled panel still blinds.
+    const game::Rgb face = scene.element("CmdBlack").backColor.value_or(game::Rgb{});
+    QPalette palette = m_cmdBlack->palette();
+    for (const QPalette::ColorGroup group :
+         {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        palette.setColor(group, QPalette::Button, QColor(face.red, face.green, face.blue));
+        palette.setColor(group, QPalette::Window, QColor(face.red, face.green, face.blue));
+    }
+    m_cmdBlack->setPalette(palette);
+    m_cmdBlack->setAutoFillBackground(true);
+
+    // The score box lies above the panel, so it is created after it.
+    m_txtPoints->setObjectName(QStringLiteral("TxtPoints"));
+    m_txtPoints->setAccessibleName(tr("Points:"));
+    connect(m_txtPoints, &QLineEdit::textEdited, this,
+            [this](const QString& text) { m_scene.at("TxtPoints").setText(text.toStdString()); });
+
+    syncControls();
+}
+
+void SceneWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    for (const QRect& rect : event->region())
+        m_painter.paint(painter, rect);
+}
+
+void SceneWidget::mousePressEvent(QMouseEvent* event) {
+    routePress(event);
+}
+
+void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The platform reports the second press of a double-click only as a
+    // double-click. The game handles no double-clicks, so the left button's
+    // second press throws nothing; the other buttons' count as presses.
+    if (event->button() == Qt::LeftButton)
+        return;
+    routePress(event);
+}
+
+void SceneWidget::routePress(QMouseEvent* event) {
+    const std::optional<game::MouseButton> button = toGameButton(event->button());
+    if (!button) {
+        event->ignore();
+        return;
+    }
+    const QPointF twips = event->position() * game::kTwipsPerPixel;
+    m_router.press(*button, toGameShift(event->modifiers()), static_cast<float>(twips.x()),
+                   static_cast<float>(twips.y()));
+    refresh();
+}
+
+QRegion SceneWidget::refresh() {
+    const game::Scene::Changes changes = m_scene.takeChanges();
+    QRegion dirty;
+    if (changes.overflowed) {
+        dirty = rect();
+    } else {
+        for (const game::SceneChange& change : changes.elements) {
+            const game::SceneElement& element = m_scene.elementAt(change.slot);
+            if (!isDrawn(element))
+                continue;
+            if (!change.created && change.shownBefore)
+                dirty += ScenePainter::widgetRect(change.rectBefore);
+            if (element.visible)
+                dirty += ScenePainter::widgetRect(element.rect());
+        }
+        dirty &= rect();
+    }
+    if (!dirty.isEmpty())
+        update(dirty);
+    syncControls();
+    return dirty;
+}
+
+void SceneWidget::syncControls() {
+    const game::SceneElement& points = m_scene.element("TxtPoints");
+    const QString text = QString::fromStdString(points.text);
+    if (m_txtPoints->text() != text)
+        m_txtPoints->setText(text);
+    m_txtPoints->setGeometry(controlRect(points.rect()));
+    m_txtPoints->setVisible(points.visible);
+    m_txtPoints->setEnabled(points.enabled);
+
+    const game::SceneElement& panel = m_scene.element("CmdBlack");
+    m_cmdBlack->setGeometry(controlRect(panel.rect()));
+    m_cmdBlack->setEnabled(panel.enabled);
+    // A disabled button swallows presses; this one lets them through to the
+    // scene, which routes them past it.
+    m_cmdBlack->setAttribute(Qt::WA_TransparentForMouseEvents, !panel.enabled);
+    const bool takesFocus = panel.visible && panel.enabled;
+    m_cmdBlack->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
+    if (takesFocus)
+        QWidget::setTabOrder(m_cmdBlack, m_txtPoints);
+    m_cmdBlack->setVisible(panel.visible);
+}
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/scenepainter.h"
+
+#include <QRegion>
+#include <QWidget>
+
+class QLineEdit;
+class QPushButton;
+
+namespace game {
+class PointerRouter;
+class Scene;
+} // namespace game
+
+namespace pictures {
+class PictureStore;
+}
+
+namespace ui {
+
+// The client area of Form1: draws the scene, turns mouse presses into routed
+// presses in twips, and holds the score box and the blindfold panel.
+class SceneWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    SceneWidget(game::Scene& scene, game::PointerRouter& router,
+                const pictures::PictureStore& store, QWidget* parent = nullptr);
+
+    QLineEdit* scoreBox() const { return m_txtPoints; }
+    QPushButton* blindfoldPanel() const { return m_cmdBlack; }
+    ScenePainter& scenePainter() { return m_painter; }
+
+    // Brings the widget up to date after a handler changed the scene: repaints
+    // what changed and updates the score box and the panel. Gives the region
+    // it scheduled for repainting.
+    QRegion refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    void routePress(QMouseEvent* event);
+    void syncControls();
+
+    game::Scene& m_scene;
+    game::PointerRouter& m_router;
+    ScenePainter m_painter;
+    QPushButton* m_cmdBlack;
+    QLineEdit* m_txtPoints;
+};
+
+} // namespace ui
