@@ -46,20 +46,24 @@ Pixel DecodedPicture::pixel(int x, int y) const
                  static_cast<std::uint8_t>(qBlue(rgb)), qAlpha(rgb) == 0};
 }
 
+DecodedPicture decodePicture(const QString& path, std::string_view name)
+{
+    QImageReader reader(path);
+    QImage image;
+    if (!reader.read(&image)) {
+        throw std::runtime_error("Cannot decode the picture " + std::string(name) + " ("
+                                 + path.toStdString() + "): " + reader.errorString().toStdString());
+    }
+    return DecodedPicture(std::move(image));
+}
+
 void PictureStore::LoadPictures()
 {
     initPictureResources();
     for (const PictureFile& file : kPictureFiles) {
-        const QString path = QString::fromLatin1(kResourcePrefix.data(), kResourcePrefix.size())
-                             + QString::fromLatin1(file.fileName.data(), file.fileName.size());
-        QImageReader reader(path);
-        QImage image;
-        if (!reader.read(&image)) {
-            throw std::runtime_error("Cannot decode the picture " + std::string(file.name) + " ("
-                                     + path.toStdString()
-                                     + "): " + reader.errorString().toStdString());
-        }
-        m_pictures[static_cast<std::size_t>(file.id)] = DecodedPicture(std::move(image));
+        const QString path = QString::fromLatin1(kResourcePrefix.data(), qsizetype(kResourcePrefix.size()))
+                             + QString::fromLatin1(file.fileName.data(), qsizetype(file.fileName.size()));
+        m_pictures[static_cast<std::size_t>(file.id)] = decodePicture(path, file.name);
     }
 }
 

@@ -3,9 +3,11 @@
 #include "game/pictureid.h"
 
 #include <QImage>
+#include <QString>
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace pictures {
 
@@ -35,6 +37,11 @@ public:
 private:
     QImage m_image;
 };
+
+// Decodes one picture file with Qt's image readers; name says which picture
+// it is in the message.
+// @throws std::runtime_error naming the picture when the file cannot be decoded.
+DecodedPicture decodePicture(const QString& path, std::string_view name);
 
 // Holds each of the nine built-in pictures once, decoded at start-up, for
 // every element that shows it.
