@@ -1,0 +1,293 @@
+#!/usr/bin/env bash
+# Plays the real game as a player would, with xdotool, in the X server that
+# xvfb-run started, and reads back what the player sees: the score box through
+# the clipboard and the screen's pixels.
+#
+# usage: play.sh <path to knives> <scenario>
+# Scenarios: presses, doubleclick, menus, blindfold, exit.
+set -euo pipefail
+
+knives=$1
+scenario=$2
+export QT_QPA_PLATFORM=xcb
+unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+
+work=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL ($scenario): $*" >&2
+    if [ -s "$work/knives.log" ]; then
+        echo "--- knives said:" >&2
+        cat "$work/knives.log" >&2
+    fi
+    exit 1
+}
+
+# Repeats a command every 50 ms until it succeeds or `limit` seconds pass.
+poll() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+# The client area at 96 dpi, in pixels; one pixel is 15 twips.
+readonly clientWidth=367 clientHeight=392
+# The score box: twips (840, 5520), 4455 x 285.
+readonly scoreX=$(((840 + 4455 / 2) / 15)) scoreY=$(((5520 + 285 / 2) / 15))
+readonly windowColour=C0C0FF black=000000
+
+find_window() {
+    wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
+    [ -n "$wid" ]
+}
+
+start_game() {
+    "$knives" >"$work/knives.log" 2>&1 &
+    pid=$!
+    poll 15 find_window || fail "no visible window named Form1 within 15 s"
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$WIDTH" -eq "$clientWidth" ] \
+        || fail "window is $WIDTH px wide, expected the client area's $clientWidth"
+    [ "$HEIGHT" -gt "$clientHeight" ] || fail "window is $HEIGHT px high, no room for a menu bar"
+    # Without a window manager there is no frame: the menu bar lies on top
+    # and the client area fills the rest.
+    originX=$X
+    originY=$((Y + HEIGHT - clientHeight))
+    xdotool windowfocus --sync "$wid"
+    local reading
+    reading=$(score)
+    [ "$reading" = "0" ] || fail "score box at start reads '$reading', expected 0"
+}
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+
+# Puts the pointer on client-area pixel (x, y). `mousemove --sync` waits for
+# the pointer to move, and so would hang when it already stands there.
+move_to() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    if [ "$X" -ne $((originX + $1)) ] || [ "$Y" -ne $((originY + $2)) ]; then
+        xdotool mousemove --sync $((originX + $1)) $((originY + $2))
+    fi
+}
+
+# A press at client-area pixel (x, y) with the given mouse button.
+press() {
+    move_to "$1" "$2"
+    xdotool click "${3:-1}"
+}
+
+# The same press given in twips, as the element table lists positions.
+press_twips() {
+    press $(($1 / 15)) $(($2 / 15)) "${3:-1}"
+}
+
+clipboard_changed() {
+    local now
+    now=$(xclip -selection clipboard -o 2>/dev/null) || return 1
+    [ "$now" != "$sentinel" ] || return 1
+    printf '%s' "$now"
+}
+
+# What the score box holds, read as a player would copy it: click into the
+# box, select all, copy, paste.
+score() {
+    sentinel="nothing copied yet $RANDOM"
+    printf '%s' "$sentinel" | xclip -selection clipboard -i >/dev/null 2>&1
+    press "$scoreX" "$scoreY"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    local deadline=$((SECONDS + 5)) text
+    until text=$(clipboard_changed); do
+        [ "$SECONDS" -lt "$deadline" ] || fail "copying from the score box put nothing on the clipboard"
+        sleep 0.05
+    done
+    printf '%s' "$text"
+}
+
+expect_score() {
+    local reading
+    reading=$(score)
+    [ "$reading" = "$1" ] || fail "$2: score reads '$reading', expected $1"
+}
+
+# The colours of a client-area rectangle, one "x,y RRGGBB" line per pixel,
+# x and y relative to its top-left corner.
+pixels() {
+    import -silent -window root -crop "$3x$4+$((originX + $1))+$((originY + $2))" +repage \
+        -depth 8 txt:- | awk -F'[ ,:]+' 'NR > 1 { for (i = 3; i <= NF; i++) if ($i ~ /^#/) { print $1 "," $2, substr($i, 2, 6); break } }'
+}
+
+pixel() { pixels "$1" "$2" 1 1 | awk '{ print $2 }'; }
+pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+
+expect_pixel() {
+    local colour
+    colour=$(pixel "$1" "$2")
+    [ "$colour" = "$3" ] || fail "$4: pixel ($1, $2) is #$colour, expected #$3"
+}
+
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+popup_open() { [ "$(visible_windows)" -ge 2 ]; }
+popup_closed() { [ "$(visible_windows)" -le 1 ]; }
+
+# Opens a menu by its access key and, when given, chooses an item by its own.
+menu() {
+    xdotool key --clearmodifiers "alt+$1"
+    poll 5 popup_open || fail "alt+$1 opened no menu"
+    if [ -n "${2:-}" ]; then
+        xdotool key --clearmodifiers "$2"
+        poll 5 popup_closed || fail "choosing '$2' in the alt+$1 menu left it open"
+    fi
+}
+
+scenario_presses() {
+    start_game
+    # Bare background between the crate row and the score row.
+    press_twips 2500 5450
+    expect_score 500 "background press"
+    # Middle figure, body and then head.
+    press_twips 2800 3500
+    expect_score 480 "middle figure's body"
+    press_twips 2790 1500
+    expect_score 460 "middle figure's head"
+    # Right figure's body; the right button counts like the left.
+    press_twips 4650 3450 3
+    expect_score 440 "right-button press on the right figure's body"
+    # A crate scores nothing, and the template knife jumps to the press point.
+    press_twips 3540 4950
+    expect_score 440 "crate"
+    # That knife now covers the point and takes the press.
+    press_twips 3570 4980
+    expect_score 440 "press on the knife lying on the crate"
+    # Left figure's body: -20, and a knife is left where the template stood.
+    press_twips 600 3000
+    expect_score 420 "left figure's body"
+    press_twips 300 5625
+    expect_score 420 "press on the Points: label"
+    # Background between the left and middle figures, with the right button.
+    press_twips 1920 2250 3
+    expect_score 920 "right-button press between the figures"
+    alive || fail "the game ended during play"
+}
+
+scenario_doubleclick() {
+    start_game
+    # A quick double-click on the background at one point.
+    local x=40 y=10
+    move_to "$x" "$y"
+    xdotool click --repeat 2 --delay 50 1
+    expect_score 500 "quick double-click"
+    # A hand that moves a little between the two clicks: the second click lands
+    # off the first knife, on bare background, and must still throw nothing.
+    x=150
+    move_to "$x" "$y"
+    xdotool click 1 mousemove_relative --sync -- -2 -2 click 1
+    expect_score 1000 "double-click that moved 2 px"
+    # The same two clicks slower than a double-click throw two knives, so the
+    # moved double-click above would have shown a second knife had it thrown one.
+    x=250
+    move_to "$x" "$y"
+    xdotool click 1 sleep 0.8 mousemove_relative --sync -- -2 -2 click 1
+    expect_score 2000 "two slow clicks 2 px apart"
+}
+
+# Whether a 38 x 33 area holds a drawn pixel outside its top-left 20 x 18,
+# the thrown knife's size at start.
+drawn_beyond_knife() {
+    awk -v bg="$windowColour" '{ split($1, p, ","); if ($2 != bg && (p[1] >= 20 || p[2] >= 18)) found = 1 }
+                               END { exit !found }' "$1"
+}
+
+scenario_menus() {
+    start_game
+    # Alt+F and Alt+G open their menus; Escape closes them.
+    menu f
+    xdotool key Escape
+    poll 5 popup_closed || fail "Escape left the File menu open"
+    menu g
+    xdotool key Escape
+    poll 5 popup_closed || fail "Escape left the Game menu open"
+    # The Game menu's items close it and do nothing else.
+    local item
+    for item in s r a; do
+        menu g "$item"
+        alive || fail "choosing '$item' in the Game menu ended the game"
+    done
+    expect_score 0 "after the Game menu's items"
+
+    # Thrown knives, then kisses, then knives again, each on bare background.
+    press 20 5
+    pixels 20 5 38 33 >"$work/knife.txt"
+    grep -qv " $windowColour\$" "$work/knife.txt" || fail "no knife drawn at (20, 5)"
+    ! drawn_beyond_knife "$work/knife.txt" || fail "the first knife is bigger than 20 x 18"
+    menu f v
+    press 120 5
+    pixels 120 5 38 33 >"$work/kiss.txt"
+    drawn_beyond_knife "$work/kiss.txt" || fail "with violent mode off the throw is not kiss-sized"
+    menu f v
+    press 220 5
+    pixels 220 5 38 33 >"$work/again.txt"
+    cmp -s <(cut -d' ' -f2 "$work/kiss.txt") <(cut -d' ' -f2 "$work/again.txt") \
+        && fail "with violent mode on again the throw still looks like the kiss"
+    expect_score 1500 "three throws on the background"
+}
+
+scenario_blindfold() {
+    start_game
+    local bareX=$((2250 / 15)) bareY=$((450 / 15))
+    expect_pixel "$bareX" "$bareY" "$windowColour" "background at start"
+
+    # First time on: the panel covers the pictures and swallows presses.
+    menu f u
+    poll 5 pixel_is "$bareX" "$bareY" "$black" || fail "the blindfold did not cover the window"
+    press_twips 2800 3500
+    expect_score 0 "press on the middle figure under the fresh blindfold"
+    press_twips 1920 2250
+    expect_score 0 "press on the background under the fresh blindfold"
+
+    # Off: the scene shows again and takes presses.
+    menu f u
+    poll 5 pixel_is "$bareX" "$bareY" "$windowColour" || fail "taking the blindfold off left it drawn"
+    press_twips 5445 1500
+    expect_score 500 "background press with the blindfold off"
+
+    # On again: still black, but presses pass through to what lies beneath.
+    menu f u
+    poll 5 pixel_is "$bareX" "$bareY" "$black" || fail "the blindfold did not cover the window again"
+    press_twips 2800 3500
+    expect_score 480 "press on the middle figure under the second blindfold"
+    press_twips 2500 5450
+    expect_score 980 "press on the background under the second blindfold"
+}
+
+exited() { ! alive; }
+
+scenario_exit() {
+    start_game
+    menu f e
+    poll 5 exited || fail "the game still runs 5 s after File > Exit"
+    local status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
+}
+
+case "$scenario" in
+    presses | doubleclick | menus | blindfold | exit) "scenario_$scenario" ;;
+    *) echo "unknown scenario '$scenario'" >&2; exit 2 ;;
+esac
+echo "PASS ($scenario)"
