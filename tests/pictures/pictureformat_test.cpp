@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -26,6 +28,9 @@ struct GifCase {
     const char* name;
     int width, height;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
 
 class GifFormatTest : public ::testing::TestWithParam<GifCase> {};
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -138,6 +140,9 @@ TEST_F(PictureStoreTest, CrateIsOpaqueInFiveBrowns)
         EXPECT_NEAR(g * 2, r, 2) << "not a shade of the same brown";
     }
 }
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Expected& c, std::ostream* os) { *os << c.name; }
 
 std::vector<Expected> gifPictures()
 {

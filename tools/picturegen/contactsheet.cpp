@@ -57,7 +57,7 @@ void writeContactSheet(const QString& pictureDir, const QString& sheetPath, int 
 
     const QColor background(192, 192, 255);
     const int sceneWidth = 367, sceneHeight = 392;
-    QImage sheet(sceneWidth * zoom + 640 * zoom, 520 * zoom, QImage::Format_RGB32);
+    QImage sheet(sceneWidth * zoom + 640 * zoom, 760 * zoom, QImage::Format_RGB32);
     sheet.fill(QColor(96, 96, 96));
     QPainter painter(&sheet);
     painter.scale(zoom, zoom);

@@ -2,7 +2,9 @@
 #include "quantiser.h"
 #include "shading.h"
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
 
 // The heads are modelled as signed distance fields, ray-marched in an
 // orthographic view, lit by a key, a fill and a rim light with soft shadows
@@ -22,12 +24,14 @@ struct HeadStyle {
     double noseSize;
     double earSize;
     double hairline;    // height of the hairline above the eyes
+    double temples;     // how far the hair recedes at the temples
     double hairVolume;  // thickness of the hair over the skull
     double hairCurl;    // roughness of the hair's surface
     double brow;        // thickness of the eyebrows
     Mouth mouth;
     bool glasses;
     double stubble;
+    double parting; // how dark the parting shows, 0 for none
 };
 
 HeadStyle styleFor(game::PictureId id)
@@ -35,16 +39,16 @@ HeadStyle styleFor(game::PictureId id)
     switch (id) {
     case game::PictureId::PicHeadLeft: // young, glasses, smiling
         return {130, 181, 159, 101, rgb(232, 186, 160), rgb(92, 60, 34), rgb(70, 104, 140),
-                rgb(196, 112, 108), 0.88, 0.92, 0.95, 1.0, 0.50, 0.12, 0.35, 0.045,
-                Mouth::Smile, true, 0.0};
+                rgb(190, 104, 100), 0.86, 0.92, 0.95, 1.15, 0.44, 0.0, 0.09, 0.35, 0.04,
+                Mouth::Smile, true, 0.0, 0.0};
     case game::PictureId::PicHeadMiddle: // broad grin
         return {149, 150, 149, 202, rgb(226, 166, 136), rgb(150, 108, 62), rgb(92, 120, 84),
-                rgb(186, 96, 90), 1.0, 0.96, 1.1, 1.12, 0.62, 0.07, 0.6, 0.05,
-                Mouth::Grin, false, 0.0};
+                rgb(180, 90, 84), 1.02, 0.96, 1.1, 1.3, 0.56, 0.12, 0.06, 0.6, 0.045,
+                Mouth::Grin, false, 0.0, 0.0};
     case game::PictureId::PicHeadRight: // closed-mouth smile
         return {158, 161, 194, 303, rgb(198, 146, 108), rgb(34, 28, 26), rgb(78, 54, 34),
-                rgb(170, 100, 86), 0.96, 1.0, 1.05, 1.05, 0.48, 0.16, 0.25, 0.06,
-                Mouth::ClosedSmile, false, 0.35};
+                rgb(160, 94, 80), 0.96, 1.0, 1.05, 1.2, 0.47, 0.05, 0.13, 0.25, 0.05,
+                Mouth::ClosedSmile, false, 0.35, 0.5};
     default:
         throw std::logic_error("not a head picture");
     }
@@ -92,7 +96,7 @@ public:
 
     static constexpr double kEyeY = 0.06;
     static constexpr double kEyeX = 0.29;
-    static constexpr double kEyeZ = 0.60;
+    static constexpr double kEyeZ = 0.61;
     static constexpr double kEyeRadius = 0.135;
     static constexpr double kGlassesZ = 0.98;
 
@@ -101,7 +105,7 @@ public:
         const double curve = s.mouth == Mouth::ClosedSmile ? 0.55 : 0.75;
         return -0.50 * s.jawLength + curve * x * x;
     }
-    double mouthHalfWidth() const { return s.mouth == Mouth::Grin ? 0.3 : 0.24; }
+    double mouthHalfWidth() const { return s.mouth == Mouth::Grin ? 0.33 : 0.25; }
 
     double skin(Vec3 p) const
     {
@@ -117,7 +121,7 @@ public:
         d = smin(d, sdCapsule(p, {-0.38, 0.22, 0.64}, {0.38, 0.22, 0.64}, 0.1), 0.12);
         // Eye sockets.
         for (double side : {-1.0, 1.0})
-            d = smax(d, -sdEllipsoid(p - Vec3{side * kEyeX, kEyeY, kEyeZ + 0.14}, {0.17, 0.085, 0.14}), 0.05);
+            d = smax(d, -eyeOpening(p, side), 0.03);
         // Nose: bridge, tip and wings.
         const double n = s.noseSize;
         d = smin(d, sdCapsule(p, {0, 0.12, 0.70}, {0, -0.22 * n, 0.82 + 0.1 * n}, 0.06 * n), 0.08);
@@ -127,9 +131,8 @@ public:
         // Lips.
         const double mx = p.x / mouthHalfWidth();
         if (std::abs(mx) < 1.4) {
-            const double my = mouthY(p.x);
-            d = smin(d, sdEllipsoid(p - Vec3{0, my + 0.045, 0.76}, {mouthHalfWidth() * 1.05, 0.05, 0.1}), 0.04);
-            d = smin(d, sdEllipsoid(p - Vec3{0, my - 0.055, 0.74}, {mouthHalfWidth() * 0.95, 0.06, 0.1}), 0.04);
+            d = smin(d, sdEllipsoid(p - Vec3{0, mouthUpper(p.x) + 0.022, 0.75}, {mouthHalfWidth() * 1.05, 0.032, 0.09}), 0.03);
+            d = smin(d, sdEllipsoid(p - Vec3{0, mouthLower(p.x) - 0.03, 0.73}, {mouthHalfWidth() * 0.95, 0.04, 0.1}), 0.03);
         }
         if (s.mouth == Mouth::Grin || s.mouth == Mouth::Smile)
             d = smax(d, -mouthOpening(p), 0.015);
@@ -144,37 +147,83 @@ public:
         return d;
     }
 
+    // The almond between the lids; a smile pushes the lower lid up.
+    double eyeOpening(Vec3 p, double side) const
+    {
+        const double height = s.mouth == Mouth::Grin ? 0.058 : 0.066;
+        const double lx = p.x - side * kEyeX;
+        const double tilt = 0.12 * side * lx; // outer corners a little higher
+        return sdEllipsoid(p - Vec3{side * kEyeX, kEyeY - 0.004 + tilt, kEyeZ + 0.15}, {0.17, height, 0.14});
+    }
+
+    // Upper and lower edges of the open mouth, across x.
+    double mouthUpper(double x) const
+    {
+        const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
+        return mouthY(x) + (s.mouth == Mouth::Grin ? 0.03 : 0.012) * u;
+    }
+    double mouthLower(double x) const
+    {
+        const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
+        return mouthY(x) - (s.mouth == Mouth::Grin ? 0.115 : 0.04) * std::pow(u, 0.7);
+    }
+
     double mouthOpening(Vec3 p) const
     {
-        const double open = s.mouth == Mouth::Grin ? 0.055 : 0.022;
-        const double hw = mouthHalfWidth() * (s.mouth == Mouth::Grin ? 0.95 : 0.8);
-        return sdEllipsoid(p - Vec3{0, mouthY(p.x) - 0.005, 0.8}, {hw, open, 0.28});
+        if (s.mouth == Mouth::ClosedSmile)
+            return 1e9;
+        const double hw = mouthHalfWidth() * 0.92;
+        const double up = mouthUpper(p.x), low = mouthLower(p.x);
+        const double centre = 0.5 * (up + low), half = std::max(0.002, 0.5 * (up - low));
+        const double across = std::abs(p.x) - hw;
+        const double vertical = std::abs(p.y - centre) - half;
+        const double inOut = std::abs(p.z - 0.8) - 0.22;
+        return 0.7 * std::max({across, vertical, inOut});
     }
 
     double teeth(Vec3 p) const
     {
         if (s.mouth == Mouth::ClosedSmile)
             return 1e9;
-        const double hw = mouthHalfWidth() * 0.95;
-        // An arch behind the lips, following the curve of the mouth.
-        const Vec3 q = {p.x, p.y - mouthY(p.x) + 0.01, p.z - 0.64 + 0.9 * p.x * p.x};
-        return sdEllipsoid(q, {hw, s.mouth == Mouth::Grin ? 0.05 : 0.02, 0.07});
+        const double hw = mouthHalfWidth() * 0.9;
+        // The upper row hangs from the upper lip; a grin shows the lower row
+        // too, with a dark gap between them.
+        const double archZ = 0.66 - 1.1 * p.x * p.x;
+        const double upperRow = sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.012, p.z - archZ},
+                                            {hw, s.mouth == Mouth::Grin ? 0.036 : 0.03, 0.06});
+        if (s.mouth != Mouth::Grin)
+            return upperRow;
+        const double lowerRow = sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.012, p.z - archZ + 0.02},
+                                            {hw * 0.85, 0.022, 0.05});
+        return std::min(upperRow, lowerRow);
+    }
+
+    double hairlineY(Vec3 p) const
+    {
+        const double front = clamp01((p.z + 0.05) / 0.7);
+        const double ax = std::abs(p.x);
+        // High over the forehead, receding at the temples, down to the top
+        // of the ears at the sides and lower at the back.
+        double line = kEyeY + s.hairline + s.temples * std::exp(-std::pow((ax - 0.42) / 0.16, 2))
+                      - 0.08 * std::pow(ax / 0.8, 2);
+        line = mix(0.14, line, front);
+        if (p.z < 0.12)
+            line = mix(line, -0.2, smoothstep(0.12, -0.2, p.z));
+        return line + 0.012 * noise3(p * 40.0, s.seed + 1);
     }
 
     double hair(Vec3 p) const
     {
-        const double volume = s.hairVolume;
-        double d = sdEllipsoid(p - Vec3{0, 0.30, -0.06}, {0.76 + volume, 0.88 + volume * 1.1, 0.86 + volume});
-        d += s.hairCurl * 0.06 * fbm(p * 7.0, 3, s.seed);
-        // Keep only what grows above the hairline: high over the forehead,
-        // down to the ears at the sides, lower at the back.
-        const double front = clamp01((p.z + 0.1) / 0.8);
-        const double line = kEyeY + s.hairline * front + (1 - front) * -0.05
-                            - 0.1 * std::pow(std::abs(p.x) / 0.8, 2) * front
-                            + 0.03 * std::sin(p.x * 9.0);
-        d = smax(d, line - p.y, 0.05);
-        // Not in front of the ears.
-        return d;
+        const double line = hairlineY(p);
+        // Full volume well above the hairline, none at it, so the hair lies
+        // flat where it starts instead of ending in a ledge.
+        const double grow = smoothstep(line - 0.02, line + 0.3, p.y);
+        const double side = clamp01(std::abs(p.x) / 0.75);
+        const double volume = s.hairVolume * grow * (1.0 - 0.45 * side * side) + 0.012;
+        double d = sdEllipsoid(p - Vec3{0, 0.28, -0.05}, {0.74 + volume, 0.86 + volume * 1.2, 0.84 + volume});
+        d += s.hairCurl * 0.05 * grow * fbm(p * 8.0, 3, s.seed);
+        d -= 0.012 * grow * noise3({p.x * 45, p.y * 12, p.z * 45}, s.seed + 2);
+        return smax(d, line - p.y, 0.02);
     }
 
     double eyes(Vec3 p) const
@@ -223,7 +272,7 @@ public:
         }
         if (material) {
             *material = m;
-            if (m == Material::Skin && (s.mouth != Mouth::ClosedSmile) && mouthOpening(p) < 0.01 && p.z < 0.78)
+            if (m == Material::Skin && mouthOpening(p) < 0.01 && p.z < 0.74)
                 *material = Material::Mouth;
         }
         return d;
@@ -283,7 +332,14 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
     switch (material) {
     case Material::Skin: {
         const double grain = fbm(p * 40.0, 2, s.seed + 7);
-        albedo = albedo * (1.0 + 0.04 * grain);
+        albedo = albedo * (1.0 + 0.04 * grain + 0.05 * fbm(p * 6.0, 2, s.seed + 8));
+        // Folds from the nose to the corners of a smiling mouth.
+        for (double side : {-1.0, 1.0}) {
+            const Vec3 from{side * 0.15, -0.3, 0}, to{side * (model.mouthHalfWidth() + 0.05), model.mouthY(model.mouthHalfWidth()) - 0.03, 0};
+            const double fold = sdCapsule({p.x, p.y, 0}, from, to, 0.0);
+            const double depth = s.mouth == Mouth::Grin ? 0.3 : 0.15;
+            albedo = albedo * (1.0 - depth * std::exp(-std::pow(fold / 0.018, 2)) * smoothstep(0.5, 0.65, p.z));
+        }
         // Warmer cheeks, nose and ears.
         const double blush = std::exp(-std::pow((std::abs(p.x) - 0.36) / 0.16, 2) - std::pow((p.y + 0.2) / 0.14, 2))
                              + 0.6 * std::exp(-std::pow(p.x / 0.09, 2) - std::pow((p.y + 0.24) / 0.1, 2))
@@ -291,8 +347,13 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
         albedo = mix(albedo, albedo * Vec3{1.05, 0.86, 0.84}, clamp01(blush) * 0.5);
         // Lips.
         const double my = model.mouthY(p.x);
-        const double lipBand = std::exp(-std::pow((p.y - my) / 0.075, 2)) * smoothstep(model.mouthHalfWidth() * 1.15, model.mouthHalfWidth() * 0.8, std::abs(p.x));
-        albedo = mix(albedo, s.lips, clamp01(lipBand * 1.3) * smoothstep(0.6, 0.72, p.z));
+        const double up = model.mouthUpper(p.x), low = model.mouthLower(p.x);
+        const double upperLip = smoothstep(up + 0.062, up + 0.045, p.y) * smoothstep(up - 0.01, up, p.y);
+        const double lowerLip = smoothstep(low - 0.078, low - 0.058, p.y) * smoothstep(low + 0.01, low, p.y);
+        const double lipBand = std::max(upperLip, lowerLip)
+                               * smoothstep(model.mouthHalfWidth() * 1.1, model.mouthHalfWidth() * 0.8, std::abs(p.x));
+        albedo = mix(albedo, s.lips * (1.0 + 0.06 * noise3({p.x * 80, p.y * 20, 0}, s.seed + 12)),
+                     clamp01(lipBand) * smoothstep(0.6, 0.7, p.z));
         // The line where closed lips meet.
         if (s.mouth == Mouth::ClosedSmile) {
             const double line = std::exp(-std::pow((p.y - my) / 0.012, 2)) * smoothstep(model.mouthHalfWidth() * 1.1, model.mouthHalfWidth() * 0.6, std::abs(p.x));
@@ -302,9 +363,17 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
         for (double side : {-1.0, 1.0}) {
             const double bx = (p.x - side * HeadModel::kEyeX) / 0.22;
             const double arch = HeadModel::kEyeY + 0.16 + 0.04 * (1 - bx * bx) - 0.02 * side * bx;
-            const double browMask = smoothstep(1.05, 0.8, std::abs(bx + 0.05 * side)) * smoothstep(s.brow, s.brow * 0.5, std::abs(p.y - arch));
-            const double strands = 0.6 + 0.4 * noise3({p.x * 60, p.y * 14, 1}, s.seed + 9);
-            albedo = mix(albedo, s.hair * 0.7, clamp01(browMask * strands * 1.4));
+            // Thick near the nose, thinning towards the temple.
+            const double along = clamp01(0.5 - 0.5 * side * bx);
+            const double thickness = s.brow * (0.55 + 0.6 * along);
+            const double browMask = smoothstep(1.05, 0.75, std::abs(bx + 0.05 * side))
+                                    * smoothstep(thickness, thickness * 0.35, std::abs(p.y - arch));
+            const double strands = 0.55 + 0.45 * noise3({p.x * 140 + p.y * 60 * side, p.y * 25, 1}, s.seed + 9);
+            albedo = mix(albedo, s.hair * 0.6, clamp01(browMask * strands * 1.3));
+            // Lashes darken the rim of the upper lid.
+            const double lid = model.eyeOpening(p, side);
+            if (p.y > HeadModel::kEyeY - 0.01 && std::abs(p.x - side * HeadModel::kEyeX) < 0.16)
+                albedo = albedo * (1.0 - 0.55 * smoothstep(0.025, 0.0, lid));
         }
         // Stubble over the jaw.
         if (s.stubble > 0) {
@@ -321,6 +390,8 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
         const double strand = noise3({p.x * 50, p.y * 8, p.z * 50}, s.seed + 3);
         const double clump = fbm(p * 10.0, 3, s.seed + 4);
         albedo = s.hair * (0.78 + 0.3 * strand + 0.25 * clump);
+        // A parting on the left of the crown, the hair combed away from it.
+        albedo = albedo * (1.0 - s.parting * std::exp(-std::pow((p.x + 0.28) / 0.02, 2)) * smoothstep(0.4, 0.6, p.y));
         n = normalize(n + Vec3{0.25 * strand, 0, 0.2 * clump});
         tangent = normalize(Vec3{p.x * 0.3, -0.4, 1.0} - n * dot(Vec3{p.x * 0.3, -0.4, 1.0}, n));
         specular = 0.25;
@@ -332,14 +403,16 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
         const double side = p.x < 0 ? -1.0 : 1.0;
         const Vec3 centre{side * HeadModel::kEyeX, HeadModel::kEyeY, HeadModel::kEyeZ};
         const Vec3 dir = normalize(p - centre);
-        const Vec3 gaze = normalize({-0.06 * side, 0.02, 1.0});
+        const Vec3 gaze = normalize(Vec3{0, 0.05, 4.0} - centre); // both eyes on the viewer
         const double c = dot(dir, gaze);
-        const double irisEdge = std::cos(0.5), pupilEdge = std::cos(0.2);
+        const double irisEdge = std::cos(0.45), pupilEdge = std::cos(0.17);
         const double radial = std::atan2(dir.y, dir.x);
         const Vec3 iris = s.iris * (0.75 + 0.35 * noise3({radial * 6, c * 30, 2}, s.seed + 11));
         albedo = rgb(226, 218, 212);
         albedo = mix(albedo, iris, smoothstep(irisEdge - 0.02, irisEdge + 0.02, c));
-        albedo = mix(albedo, iris * 0.55, smoothstep(std::cos(0.3), std::cos(0.24), c));
+        // A darker ring round the iris.
+        albedo = mix(albedo, iris * 0.6, smoothstep(irisEdge, irisEdge + 0.01, c) * smoothstep(irisEdge + 0.04, irisEdge + 0.015, c));
+        albedo = mix(albedo, iris * 0.55, smoothstep(std::cos(0.26), std::cos(0.2), c));
         albedo = mix(albedo, rgb(12, 10, 10), smoothstep(pupilEdge - 0.015, pupilEdge + 0.01, c));
         specular = 0.9;
         shininess = 90;
@@ -347,7 +420,7 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
         break;
     }
     case Material::Teeth:
-        albedo = rgb(228, 222, 204) * (0.92 + 0.08 * std::cos(p.x * 95.0));
+        albedo = rgb(238, 232, 214) * (0.9 + 0.1 * std::pow(std::abs(std::cos(p.x * 48.0)), 0.3));
         specular = 0.3;
         shininess = 40;
         break;
@@ -363,8 +436,13 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
         break;
     }
 
-    const double ao = model.occlusion(p, n);
-    const double shadow = model.softShadow(p + n * 0.004, key);
+    double ao = model.occlusion(p, n);
+    double shadow = model.softShadow(p + n * 0.004, key);
+    if (material == Material::Teeth) {
+        // Teeth are lit mostly by light bounced inside the mouth.
+        ao = std::max(ao, 0.75);
+        shadow = std::max(shadow, 0.7);
+    }
     auto diffuse = [&](Vec3 l) { return clamp01((dot(n, l) + wrap) / (1 + wrap)); };
     const double keyLight = diffuse(key) * (0.25 + 0.75 * shadow);
     const double fillLight = diffuse(fill);
@@ -377,7 +455,7 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
     if (material == Material::Skin) {
         // Light scattered under the skin reddens the edge of the shadow.
         const double terminator = clamp01(diffuse(key) - keyLight) + 0.5 * (1 - shadow) * diffuse(key);
-        colour = colour + Vec3{0.16, 0.03, 0.02} * terminator;
+        colour = colour + Vec3{0.09, 0.02, 0.01} * terminator;
     }
     const Vec3 half = normalize(key + view);
     double spec;
@@ -391,7 +469,7 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
     return colour * (0.55 + 0.45 * ao);
 }
 
-Hit trace(const HeadModel& model, double x, double y)
+Hit trace(const HeadModel& model, double x, double y, bool shadeHit = true)
 {
     Hit hit;
     Vec3 p{x, y, 2.0};
@@ -403,7 +481,8 @@ Hit trace(const HeadModel& model, double x, double y)
             Material material;
             model.distance(p, &material);
             hit.found = true;
-            hit.colour = shade(model, p, material);
+            if (shadeHit)
+                hit.colour = shade(model, p, material);
             break;
         }
         p = p + dir * (d * 0.9);
@@ -436,8 +515,8 @@ IndexedPicture drawHead(game::PictureId id)
     // the hair at the top or the ears at the sides, whichever comes first.
     auto rowHits = [&](double y, double& left, double& right) {
         bool any = false;
-        for (double x = -1.3; x <= 1.3; x += 0.01) {
-            if (trace(model, x, y).found) {
+        for (double x = -1.3; x <= 1.3; x += 0.008) {
+            if (trace(model, x, y, false).found) {
                 left = any ? std::min(left, x) : x;
                 right = any ? std::max(right, x) : x;
                 any = true;
@@ -458,7 +537,12 @@ IndexedPicture drawHead(game::PictureId id)
     const double chinY = chin + 0.3 * scale;
 
     std::vector<ColourPixel> pixels(static_cast<std::size_t>(style.width * style.height));
-    for (int y = 0; y < style.height; ++y) {
+    // Rows are shared out among threads; each pixel depends on nothing but
+    // its position, so the result is the same however they are scheduled.
+    const unsigned threadCount = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+    std::atomic<int> nextRow{0};
+    auto renderRows = [&] {
+    for (int y = nextRow++; y < style.height; y = nextRow++) {
         for (int x = 0; x < style.width; ++x) {
             Vec3 sum;
             int covered = 0;
@@ -484,6 +568,12 @@ IndexedPicture drawHead(game::PictureId id)
             }
         }
     }
+    };
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < threadCount; ++i)
+        threads.emplace_back(renderRows);
+    for (std::thread& thread : threads)
+        thread.join();
     return quantise(style.width, style.height, pixels, style.colours);
 }
 
