@@ -62,13 +62,23 @@ MainWindow::MainWindow(QWidget* parent)
 
 void MainWindow::start() {
     adjustSize();
-    QRect frame = frameGeometry();
-    if (const QScreen* screen = this->screen())
-        frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    centreOnScreen();
     show();
+    // The frame is known only once the window is shown, where the platform
+    // tells it at all.
+    centreOnScreen();
     activateWindow();
     m_view->scoreBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::centreOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    if (frame.topLeft() != frameGeometry().topLeft())
+        move(frame.topLeft());
 }
 
 void MainWindow::createActions() {

@@ -45,6 +45,7 @@ private:
     void createActions();
     void createMenus();
     void syncCheckMarks();
+    void centreOnScreen();
 
     game::Scene m_scene;
     pictures::PictureStore m_store;

@@ -54,6 +54,25 @@ QRect ScenePainter::deviceRect(const game::RectF& twips, qreal devicePixelRatio)
     return QRect(left, top, right - left, bottom - top);
 }
 
+QRegion ScenePainter::dirtyRegion(const game::Scene& scene, const game::Scene::Changes& changes) {
+    const game::FormProperties& form = scene.form();
+    const QRect client = widgetRect({0, 0, form.clientWidth, form.clientHeight});
+    if (changes.overflowed)
+        return client;
+    QRegion dirty;
+    for (const game::SceneChange& change : changes.elements) {
+        const game::SceneElement& element = scene.elementAt(change.slot);
+        // The text boxes and the button are widgets that repaint themselves.
+        if (element.kind != game::ElementKind::Picture && element.kind != game::ElementKind::Label)
+            continue;
+        if (!change.created && change.shownBefore)
+            dirty += widgetRect(change.rectBefore);
+        if (element.visible)
+            dirty += widgetRect(element.rect());
+    }
+    return dirty & client;
+}
+
 void ScenePainter::paintEverything(QPainter& painter) {
     const game::FormProperties& form = m_scene.form();
     paint(painter, widgetRect({0, 0, form.clientWidth, form.clientHeight}));

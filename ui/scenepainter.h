@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QSize>
 
 #include <map>
@@ -32,6 +33,10 @@ public:
     // Draws the whole client area from scratch: the reference any faster
     // path must match pixel for pixel.
     void paintEverything(QPainter& painter);
+
+    // The widget pixels to repaint for the changes a handler made: where each
+    // drawn element was before and where it is now.
+    static QRegion dirtyRegion(const game::Scene& scene, const game::Scene::Changes& changes);
 
     // The widget pixels an element's rectangle touches.
     static QRect widgetRect(const game::RectF& twips);

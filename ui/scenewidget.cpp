@@ -47,10 +47,6 @@ QRect controlRect(const game::RectF& twips) {
         qRound(twips.width / game::kTwipsPerPixel), qRound(twips.height / game::kTwipsPerPixel));
 }
 
-bool isDrawn(const game::SceneElement& element) {
-    return element.kind == game::ElementKind::Picture || element.kind == game::ElementKind::Label;
-}
-
 } // namespace
 
 SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
@@ -117,22 +113,7 @@ void SceneWidget::routePress(QMouseEvent* event) {
 }
 
 QRegion SceneWidget::refresh() {
-    const game::Scene::Changes changes = m_scene.takeChanges();
-    QRegion dirty;
-    if (changes.overflowed) {
-        dirty = rect();
-    } else {
-        for (const game::SceneChange& change : changes.elements) {
-            const game::SceneElement& element = m_scene.elementAt(change.slot);
-            if (!isDrawn(element))
-                continue;
-            if (!change.created && change.shownBefore)
-                dirty += ScenePainter::widgetRect(change.rectBefore);
-            if (element.visible)
-                dirty += ScenePainter::widgetRect(element.rect());
-        }
-        dirty &= rect();
-    }
+    const QRegion dirty = ScenePainter::dirtyRegion(m_scene, m_scene.takeChanges());
     if (!dirty.isEmpty())
         update(dirty);
     syncControls();

@@ -1,0 +1,144 @@
+#include "ui/scenepainter.h"
+
+#include "game/gamerules.h"
+#include "game/menucommands.h"
+#include "game/numerictext.h"
+#include "game/scene.h"
+#include "pictures/picturestore.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace ui {
+namespace {
+
+using game::MouseButton;
+
+class ScenePainterTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_store.LoadPictures(); }
+
+    QImage blank(qreal ratio) {
+        QImage image(QSize(367, 392) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        return image;
+    }
+
+    QImage everything(ScenePainter& painter, qreal ratio) {
+        QImage image = blank(ratio);
+        QPainter p(&image);
+        painter.paintEverything(p);
+        return image;
+    }
+
+    game::Scene m_scene = game::BuildScene();
+    pictures::PictureStore m_store;
+    game::GameRules m_rules{m_scene, game::NumericText(".")};
+    game::MenuCommands m_commands{m_scene};
+};
+
+// Repainting only the region a handler reports gives the same frame as
+// drawing everything afresh.
+TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const std::vector<Step> steps = {
+        {"background", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 1000, 300); }},
+        {"left head", [&] { m_rules.Image3_MouseDown(MouseButton::Left, 0, 700, 500); }},
+        {"middle body", [&] { m_rules.Image6_MouseDown(MouseButton::Right, 0, 100.5f, 7.25f); }},
+        {"crate", [&] { m_rules.Image9_MouseDown(MouseButton::Left, 0, 800, 10); }},
+        {"kisses", [&] { m_commands.MnuViolent_Click(); }},
+        {"kiss on background", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 4000, 5300); }},
+        {"knives again", [&] { m_commands.MnuViolent_Click(); }},
+        {"big knife", [&] { m_rules.Image4_MouseDown(MouseButton::Middle, 0, 20, 2200); }},
+        {"off the edge", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 5400, 5800); }},
+    };
+    for (const qreal ratio : {1.0, 2.0}) {
+        m_scene = game::BuildScene();
+        ScenePainter painter(m_scene, m_store);
+        QImage incremental = everything(painter, ratio);
+        for (const Step& step : steps) {
+            step.act();
+            const QRegion dirty = ScenePainter::dirtyRegion(m_scene, m_scene.takeChanges());
+            EXPECT_FALSE(dirty.isEmpty()) << step.what;
+            {
+                QPainter p(&incremental);
+                for (const QRect& rect : dirty)
+                    painter.paint(p, rect);
+            }
+            ASSERT_EQ(incremental, everything(painter, ratio)) << step.what << " at " << ratio;
+        }
+    }
+}
+
+// On a screen of twice the density each picture is scaled once, from its own
+// pixels straight to the device pixels.
+TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
+    ScenePainter painter(m_scene, m_store);
+    const qreal ratio = 2;
+    const QImage frame = everything(painter, ratio);
+    EXPECT_EQ(frame.size(), QSize(734, 784));
+
+    // The crate is opaque: its rectangle shows exactly the scaled source.
+    const game::SceneElement& crate = m_scene.element("Image8");
+    const QRect device = ScenePainter::deviceRect(crate.rect(), ratio);
+    EXPECT_EQ(device, QRect(160, 608, 194, 114));
+    const QImage expected =
+        m_store.GetPicture(game::PictureId::PicCrate)
+            .image()
+            .scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    for (int y = 0; y < device.height(); ++y) {
+        for (int x = 0; x < device.width(); ++x) {
+            ASSERT_EQ(frame.pixel(device.x() + x, device.y() + y), expected.pixel(x, y))
+                << x << "," << y;
+        }
+    }
+
+    // A head over the window colour: the source scaled once and laid over it,
+    // so its cut-out edge blends into the window colour and nothing lighter.
+    const game::SceneElement& head = m_scene.element("Image1");
+    const QRect headDevice = ScenePainter::deviceRect(head.rect(), ratio);
+    QImage alone(headDevice.size(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(QColor(192, 192, 255));
+    {
+        QPainter p(&alone);
+        p.drawImage(
+            0, 0,
+            m_store.GetPicture(game::PictureId::PicHeadMiddle)
+                .image()
+                .scaled(headDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    // Rows above the body's top.
+    const int bodyTop = ScenePainter::deviceRect(m_scene.element("Image6").rect(), ratio).top();
+    int mismatches = 0;
+    for (int y = 0; headDevice.y() + y < bodyTop; ++y) {
+        for (int x = 0; x < headDevice.width(); ++x)
+            mismatches += frame.pixel(headDevice.x() + x, headDevice.y() + y) != alone.pixel(x, y);
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+// The template knife's element has the knife picture's own size, so at a ratio
+// of 1 its opaque pixels are the picture's own.
+TEST_F(ScenePainterTest, KnifeAtItsOwnSizeIsCopiedPixelForPixel) {
+    ScenePainter painter(m_scene, m_store);
+    const QImage frame = everything(painter, 1);
+    const QImage& knife = m_store.GetPicture(game::PictureId::PicKnife).image();
+    for (int y = 0; y < knife.height(); ++y) {
+        for (int x = 0; x < knife.width(); ++x) {
+            if (qAlpha(knife.pixel(x, y)) == 255) {
+                EXPECT_EQ(frame.pixel(80 + x, 168 + y), knife.pixel(x, y)) << x << "," << y;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace ui
