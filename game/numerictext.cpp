@@ -54,7 +54,7 @@ long decimalMagnitude(std::string_view plain) {
 
 NumericText::NumericText(std::string decimalSeparator) : m_separator(std::move(decimalSeparator)) {
     if (m_separator.empty())
-        m_separator = ".";
+        m_separator.push_back('.'); // an empty separator would make every number ambiguous
 }
 
 std::optional<double> NumericText::TextToNumber(std::string_view text) const {
