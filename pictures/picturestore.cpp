@@ -5,8 +5,11 @@
 #include <QImageReader>
 #include <QString>
 
+#include <array>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 // The pictures are compiled into this static library; registering them here
 // keeps them reachable however the library is linked.
@@ -60,10 +63,29 @@ DecodedPicture decodePicture(const QString& path, std::string_view name)
 void PictureStore::LoadPictures()
 {
     initPictureResources();
-    for (const PictureFile& file : kPictureFiles) {
-        const QString path = QString::fromLatin1(kResourcePrefix.data(), qsizetype(kResourcePrefix.size()))
-                             + QString::fromLatin1(file.fileName.data(), qsizetype(file.fileName.size()));
-        m_pictures[static_cast<std::size_t>(file.id)] = decodePicture(path, file.name);
+    // The pictures are independent, so they are decoded side by side: decoding
+    // is most of what start-up spends before the first frame.
+    std::array<std::string, std::size(kPictureFiles)> errors;
+    std::vector<std::thread> decoders;
+    decoders.reserve(std::size(kPictureFiles));
+    for (std::size_t i = 0; i < std::size(kPictureFiles); ++i) {
+        decoders.emplace_back([this, &errors, i] {
+            const PictureFile& file = kPictureFiles[i];
+            const QString path =
+                QString::fromLatin1(kResourcePrefix.data(), qsizetype(kResourcePrefix.size()))
+                + QString::fromLatin1(file.fileName.data(), qsizetype(file.fileName.size()));
+            try {
+                m_pictures[static_cast<std::size_t>(file.id)] = decodePicture(path, file.name);
+            } catch (const std::exception& error) {
+                errors[i] = error.what();
+            }
+        });
+    }
+    for (std::thread& decoder : decoders)
+        decoder.join();
+    for (const std::string& error : errors) {
+        if (!error.empty())
+            throw std::runtime_error(error);
     }
 }
 
