@@ -34,7 +34,15 @@ QFont labelFont() {
 } // namespace
 
 ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStore& store)
-    : m_scene(scene), m_store(store) {
+    : m_scene(scene), m_store(store),
+      m_layer(scene, [this](QPainter& painter, const game::SceneElement& element, qreal ratio) {
+          drawElement(painter, element, ratio);
+      }) {
+}
+
+QRegion ScenePainter::noteChanges(const game::Scene::Changes& changes) {
+    m_layer.noteChanges(changes);
+    return dirtyRegion(m_scene, changes);
 }
 
 QRect ScenePainter::widgetRect(const game::RectF& twips) {
@@ -75,10 +83,38 @@ QRegion ScenePainter::dirtyRegion(const game::Scene& scene, const game::Scene::C
 
 void ScenePainter::paintEverything(QPainter& painter) {
     const game::FormProperties& form = m_scene.form();
-    paint(painter, widgetRect({0, 0, form.clientWidth, form.clientHeight}));
+    paintFromScratch(painter, widgetRect({0, 0, form.clientWidth, form.clientHeight}));
 }
 
 void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    const game::FormProperties& form = m_scene.form();
+    const QRect client = widgetRect({0, 0, form.clientWidth, form.clientHeight});
+    const QImage& layer = m_layer.image(client.size(), ratio);
+    painter.save();
+    painter.setClipRect(dirtyWidgetRect);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    const QRectF source(dirtyWidgetRect.x() * ratio, dirtyWidgetRect.y() * ratio,
+                        dirtyWidgetRect.width() * ratio, dirtyWidgetRect.height() * ratio);
+    painter.drawImage(QRectF(dirtyWidgetRect), layer, source);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    for (std::size_t position = LowerLayer::kTemplatePosition + 1; position-- > 0;) {
+        const game::SceneElement& element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
+        if (element.visible && widgetRect(element.rect()).intersects(dirtyWidgetRect))
+            drawElement(painter, element, ratio);
+    }
+    painter.restore();
+}
+
+void ScenePainter::drawElement(QPainter& painter, const game::SceneElement& element, qreal ratio) {
+    if (element.kind == game::ElementKind::Picture)
+        drawPicture(painter, element, ratio);
+    else if (element.kind == game::ElementKind::Label)
+        drawLabel(painter, element);
+}
+
+void ScenePainter::paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect) {
     const qreal ratio = painter.device()->devicePixelRatioF();
     painter.save();
     painter.setClipRect(dirtyWidgetRect);

@@ -2,6 +2,7 @@
 
 #include "game/pictureid.h"
 #include "game/scene.h"
+#include "ui/lowerlayer.h"
 
 #include <QImage>
 #include <QRect>
@@ -27,8 +28,13 @@ public:
     ScenePainter(const game::Scene& scene, const pictures::PictureStore& store);
 
     // Draws what lies inside dirtyWidgetRect (widget pixels); the painter's
-    // device gives the device pixel ratio.
+    // device gives the device pixel ratio. Copies what lies beneath the
+    // template from the lower layer and draws only the few elements above it,
+    // so its cost does not grow with the number of knives.
     void paint(QPainter& painter, const QRect& dirtyWidgetRect);
+
+    // Takes note of what a handler changed and gives the widget pixels to repaint.
+    QRegion noteChanges(const game::Scene::Changes& changes);
 
     // Draws the whole client area from scratch: the reference any faster
     // path must match pixel for pixel.
@@ -46,6 +52,8 @@ public:
     static QRect deviceRect(const game::RectF& twips, qreal devicePixelRatio);
 
 private:
+    void paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect);
+    void drawElement(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
     const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
@@ -54,6 +62,7 @@ private:
     const pictures::PictureStore& m_store;
     // Each picture scaled once per device size, so a paint only blits.
     std::map<std::pair<int, std::pair<int, int>>, QImage> m_scaled;
+    LowerLayer m_layer;
 };
 
 } // namespace ui

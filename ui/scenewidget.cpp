@@ -113,7 +113,7 @@ void SceneWidget::routePress(QMouseEvent* event) {
 }
 
 QRegion SceneWidget::refresh() {
-    const QRegion dirty = ScenePainter::dirtyRegion(m_scene, m_scene.takeChanges());
+    const QRegion dirty = m_painter.noteChanges(m_scene.takeChanges());
     if (!dirty.isEmpty())
         update(dirty);
     syncControls();

@@ -3,6 +3,7 @@
 #include "pictures/picturestore.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -264,6 +265,16 @@ TEST_F(Presses, TypedScoreIsWhatTheNextPressAddsTo) {
         x += 600;
         EXPECT_EQ(score().toStdString(), c.scoreAfter) << '"' << c.typed << '"';
     }
+}
+
+// Scores with a fraction use the decimal separator of the system's locale,
+// both in what the player types and in what the game writes back.
+TEST_F(Presses, ScoreUsesTheLocalesDecimalSeparator) {
+    const QString separator = QLocale::system().decimalPoint();
+    scoreBox()->selectAll();
+    QTest::keyClicks(scoreBox(), "1" + separator + "5");
+    press({300, 450});
+    EXPECT_EQ(score().toStdString(), ("501" + separator + "5").toStdString());
 }
 
 using Blindfold = WindowTest;
