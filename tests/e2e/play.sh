@@ -186,7 +186,8 @@ scenario_presses() {
 
 scenario_doubleclick() {
     start_game
-    # A quick double-click on the background at one point.
+    # A quick double-click on the background at one point. Its second click
+    # lands on the knife the first one threw, so this alone cannot tell.
     local x=40 y=10
     move_to "$x" "$y"
     xdotool click --repeat 2 --delay 50 1
