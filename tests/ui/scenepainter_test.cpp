@@ -3,6 +3,7 @@
 #include "game/gamerules.h"
 #include "game/menucommands.h"
 #include "game/numerictext.h"
+#include "game/pointerrouter.h"
 #include "game/scene.h"
 #include "pictures/picturestore.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
 namespace ui {
@@ -66,7 +68,7 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
         QImage incremental = everything(painter, ratio);
         for (const Step& step : steps) {
             step.act();
-            const QRegion dirty = ScenePainter::dirtyRegion(m_scene, m_scene.takeChanges());
+            const QRegion dirty = painter.noteChanges(m_scene.takeChanges());
             EXPECT_FALSE(dirty.isEmpty()) << step.what;
             {
                 QPainter p(&incremental);
@@ -76,6 +78,40 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
             ASSERT_EQ(incremental, everything(painter, ratio)) << step.what << " at " << ratio;
         }
     }
+}
+
+// After a long run of random presses and menu commands, and with a change
+// beneath the template that is not a new knife, the layered repaint still
+// gives exactly the frame that drawing everything afresh gives.
+TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
+    game::PointerRouter router(m_scene, m_rules);
+    ScenePainter painter(m_scene, m_store);
+    QImage incremental = everything(painter, 1.0);
+    std::mt19937 random(2024);
+    std::uniform_real_distribution<float> x(0, 5505);
+    std::uniform_real_distribution<float> y(0, 5880);
+    std::uniform_int_distribution<int> action(0, 99);
+    const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    for (int step = 0; step < 4000; ++step) {
+        const int roll = action(random);
+        if (roll == 0)
+            m_commands.MnuViolent_Click();
+        else if (roll == 1)
+            m_commands.MnuBlindFold_Click();
+        else if (step == 2500)
+            m_scene.at("Image7").setLeft(60); // a crate moves: the layer must be redrawn
+        else
+            router.press(buttons[step % 3], 0, x(random), y(random));
+        {
+            QPainter p(&incremental);
+            for (const QRect& rect : painter.noteChanges(m_scene.takeChanges()))
+                painter.paint(p, rect);
+        }
+        if (step % 250 == 249) {
+            ASSERT_EQ(incremental, everything(painter, 1.0)) << "after step " << step;
+        }
+    }
+    EXPECT_GT(m_scene.thrownKnifeCount(), 300u); // the run really piled knives up
 }
 
 // On a screen of twice the density each picture is scaled once, from its own
