@@ -7,7 +7,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip
+    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file
 )

@@ -7,3 +7,5 @@ build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKNIVES_WERROR=ON -DBUILD_TESTING=ON
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+# The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+bash "$root/scripts/sanitize.sh"
