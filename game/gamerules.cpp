@@ -29,16 +29,17 @@ void GameRules::throwFromTemplate(std::string_view picture, float X, float Y, do
         return; // every knife number is used up
     // The copy stays where the template stood; the template jumps to the press.
     m_scene.CreateKnife(*n).setVisible(true);
-    moveTemplate(picture, X, Y);
-    if (scoreChange != 0)
-        m_numeric.AddToScore(m_scene, scoreChange);
+    moveTemplate(picture, X, Y, scoreChange);
 }
 
-void GameRules::moveTemplate(std::string_view picture, float X, float Y) {
+void GameRules::moveTemplate(std::string_view picture, float X, float Y, double scoreChange) {
     const SceneElement& pressed = m_scene.element(picture);
     ElementRef knife = m_scene.at("ImgKnife", 0);
     knife.setLeft(X + pressed.left);
     knife.setTop(Y + pressed.top);
+    // The score changes last, once the knives are placed.
+    if (scoreChange != 0)
+        m_numeric.AddToScore(m_scene, scoreChange);
 }
 
 void GameRules::Image3_MouseDown(MouseButton, ShiftState, float X, float Y) {
@@ -49,20 +50,16 @@ void GameRules::Image4_MouseDown(MouseButton, ShiftState, float X, float Y) {
 }
 
 void GameRules::Image1_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image1", X, Y);
-    m_numeric.AddToScore(m_scene, -20);
+    moveTemplate("Image1", X, Y, -20);
 }
 void GameRules::Image6_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image6", X, Y);
-    m_numeric.AddToScore(m_scene, -20);
+    moveTemplate("Image6", X, Y, -20);
 }
 void GameRules::Image2_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image2", X, Y);
-    m_numeric.AddToScore(m_scene, -20);
+    moveTemplate("Image2", X, Y, -20);
 }
 void GameRules::Image5_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image5", X, Y);
-    m_numeric.AddToScore(m_scene, -20);
+    moveTemplate("Image5", X, Y, -20);
 }
 
 void GameRules::Image7_MouseDown(MouseButton, ShiftState, float X, float Y) {

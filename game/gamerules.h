@@ -50,8 +50,8 @@ public:
 private:
     // A press that leaves a knife at the template's place and moves the template.
     void throwFromTemplate(std::string_view picture, float X, float Y, double scoreChange);
-    // A press that only moves the template.
-    void moveTemplate(std::string_view picture, float X, float Y);
+    // A press that moves the template to the press point, then scores.
+    void moveTemplate(std::string_view picture, float X, float Y, double scoreChange);
 
     Scene& m_scene;
     NumericText m_numeric;
