@@ -145,7 +145,7 @@ std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene) const {
     const double next = *current + 1;
     // nearbyint rounds halves to the even neighbour in the default rounding mode.
     const double rounded = std::nearbyint(next);
-    if (!(rounded >= -32768.0 && rounded <= kHighestKnifeNumber))
+    if (!(rounded >= 1 && rounded <= kHighestKnifeNumber))
         return std::nullopt;
     counter.setText(NumberToText(next));
     return static_cast<std::int16_t>(rounded);

@@ -112,6 +112,11 @@ TEST(NumericTextTest, NextKnifeNumberStopsAtTheLastKnife) {
     EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(32767));
     EXPECT_EQ(numeric.NextKnifeNumber(scene), std::nullopt);
     EXPECT_EQ(scene.element("TxtNum").text, "32767");
+
+    // Nor is there a knife numbered 0 or below, whatever the counter held.
+    scene.at("TxtNum").setText("-1");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::nullopt);
+    EXPECT_EQ(scene.element("TxtNum").text, "-1");
 }
 
 TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
