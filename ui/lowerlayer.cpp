@@ -25,7 +25,7 @@ void LowerLayer::noteChanges(const game::Scene::Changes& changes) {
 const QImage& LowerLayer::image(QSize widgetSize, qreal ratio) {
     const QSize deviceSize = (QSizeF(widgetSize) * ratio).toSize();
     if (!m_valid || m_image.size() != deviceSize || m_image.devicePixelRatio() != ratio)
-        drawAfresh(widgetSize, ratio);
+        drawAfresh(deviceSize, ratio);
 
     // Knives thrown since the last paint go on top, oldest first.
     if (m_knivesDrawn < m_scene.thrownKnifeCount()) {
@@ -40,8 +40,7 @@ const QImage& LowerLayer::image(QSize widgetSize, qreal ratio) {
     return m_image;
 }
 
-void LowerLayer::drawAfresh(QSize widgetSize, qreal ratio) {
-    const QSize deviceSize = (QSizeF(widgetSize) * ratio).toSize();
+void LowerLayer::drawAfresh(QSize deviceSize, qreal ratio) {
     m_image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(ratio);
     const game::Rgb back = m_scene.form().backColor;

@@ -34,7 +34,7 @@ public:
     static constexpr std::size_t kTemplatePosition = 5;
 
 private:
-    void drawAfresh(QSize widgetSize, qreal ratio);
+    void drawAfresh(QSize deviceSize, qreal ratio);
 
     const game::Scene& m_scene;
     DrawElement m_drawElement;

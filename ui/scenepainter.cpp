@@ -63,8 +63,7 @@ QRect ScenePainter::deviceRect(const game::RectF& twips, qreal devicePixelRatio)
 }
 
 QRegion ScenePainter::dirtyRegion(const game::Scene& scene, const game::Scene::Changes& changes) {
-    const game::FormProperties& form = scene.form();
-    const QRect client = widgetRect({0, 0, form.clientWidth, form.clientHeight});
+    const QRect client = clientRect(scene);
     if (changes.overflowed)
         return client;
     QRegion dirty;
@@ -81,16 +80,18 @@ QRegion ScenePainter::dirtyRegion(const game::Scene& scene, const game::Scene::C
     return dirty & client;
 }
 
+QRect ScenePainter::clientRect(const game::Scene& scene) {
+    const game::FormProperties& form = scene.form();
+    return widgetRect({0, 0, form.clientWidth, form.clientHeight});
+}
+
 void ScenePainter::paintEverything(QPainter& painter) {
-    const game::FormProperties& form = m_scene.form();
-    paintFromScratch(painter, widgetRect({0, 0, form.clientWidth, form.clientHeight}));
+    paintFromScratch(painter, clientRect(m_scene));
 }
 
 void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const game::FormProperties& form = m_scene.form();
-    const QRect client = widgetRect({0, 0, form.clientWidth, form.clientHeight});
-    const QImage& layer = m_layer.image(client.size(), ratio);
+    const QImage& layer = m_layer.image(clientRect(m_scene).size(), ratio);
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -123,12 +124,8 @@ void ScenePainter::paintFromScratch(QPainter& painter, const QRect& dirtyWidgetR
     for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
         const game::SceneElement& element =
             m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (!element.visible || !widgetRect(element.rect()).intersects(dirtyWidgetRect))
-            continue;
-        if (element.kind == game::ElementKind::Picture)
-            drawPicture(painter, element, ratio);
-        else if (element.kind == game::ElementKind::Label)
-            drawLabel(painter, element);
+        if (element.visible && widgetRect(element.rect()).intersects(dirtyWidgetRect))
+            drawElement(painter, element, ratio);
     }
     painter.restore();
 }

@@ -44,6 +44,9 @@ public:
     // drawn element was before and where it is now.
     static QRegion dirtyRegion(const game::Scene& scene, const game::Scene::Changes& changes);
 
+    // The whole client area in widget pixels.
+    static QRect clientRect(const game::Scene& scene);
+
     // The widget pixels an element's rectangle touches.
     static QRect widgetRect(const game::RectF& twips);
 

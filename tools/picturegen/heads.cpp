@@ -458,14 +458,14 @@ Vec3 shade(const HeadModel& model, Vec3 p, Material material)
         colour = colour + Vec3{0.09, 0.02, 0.01} * terminator;
     }
     const Vec3 half = normalize(key + view);
-    double spec;
+    double highlight;
     if (material == Material::Hair) {
         const double th = dot(tangent, half);
-        spec = std::pow(std::sqrt(std::max(0.0, 1 - th * th)), shininess) * 0.9;
+        highlight = std::pow(std::sqrt(std::max(0.0, 1 - th * th)), shininess) * 0.9;
     } else {
-        spec = std::pow(clamp01(dot(n, half)), shininess);
+        highlight = std::pow(clamp01(dot(n, half)), shininess);
     }
-    colour = colour + Vec3{1.0, 0.97, 0.92} * (specular * spec * shadow);
+    colour = colour + Vec3{1.0, 0.97, 0.92} * (specular * highlight * shadow);
     return colour * (0.55 + 0.45 * ao);
 }
 
