@@ -45,8 +45,6 @@ public:
     // The press handler of the named picture, or nullptr when it has none.
     static PressHandler pressHandlerFor(std::string_view elementName);
 
-    const NumericText& numeric() const { return m_numeric; }
-
 private:
     // A press that leaves a knife at the template's place and moves the template.
     void throwFromTemplate(std::string_view picture, float X, float Y, double scoreChange);

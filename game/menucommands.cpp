@@ -24,8 +24,8 @@ void MenuCommands::MnuBlindFold_Click() {
     ElementRef panel = m_scene.at("CmdBlack");
     if (!m_scene.isChecked("MnuBlindFold")) {
         m_scene.setChecked("MnuBlindFold", true);
-        panel.setWidth(m_scene.outerWidth());
-        panel.setHeight(m_scene.outerHeight());
+        panel.setWidth(m_window.outerWidth());
+        panel.setHeight(m_window.outerHeight());
         panel.setLeft(0);
         panel.setTop(0);
         panel.setVisible(true);
@@ -37,9 +37,6 @@ void MenuCommands::MnuBlindFold_Click() {
     }
 }
 
-void MenuCommands::MnuFileExit_Click() {
-    if (WindowHost* window = m_scene.window())
-        window->exitProgram();
-}
+void MenuCommands::MnuFileExit_Click() { m_window.exitProgram(); }
 
 } // namespace game

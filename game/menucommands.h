@@ -3,12 +3,14 @@
 namespace game {
 
 class Scene;
+class WindowHost;
 
 // The commands of the File menu. Each reads its own item's check mark to decide
-// what to do and flips it itself.
+// what to do and flips it itself. The window is handed in for the two things
+// only it knows: its outer size, which the blindfold takes, and how to end.
 class MenuCommands {
 public:
-    explicit MenuCommands(Scene& scene) : m_scene(scene) {}
+    MenuCommands(Scene& scene, WindowHost& window) : m_scene(scene), m_window(window) {}
 
     // Switches between knives and kisses by changing the template knife.
     void MnuViolent_Click();
@@ -17,11 +19,12 @@ public:
     // panel stays disabled, so later blindfolds let presses through.
     void MnuBlindFold_Click();
 
-    // Ends the program through the attached window; without one it does nothing.
+    // Ends the program through the window.
     void MnuFileExit_Click();
 
 private:
     Scene& m_scene;
+    WindowHost& m_window;
 };
 
 } // namespace game

@@ -5,8 +5,8 @@ namespace game {
 PressTarget PointerRouter::targetAt(float x, float y) const {
     const std::optional<ElementSlot> slot = m_scene.topmostAt(x, y);
     if (!slot)
-        return {PressTargetKind::Background, std::nullopt, x, y};
-    const SceneElement& e = m_scene.elementAt(*slot);
+        return {PressTargetKind::Background, std::nullopt, x, y, &GameRules::Form_MouseDown};
+    const SceneElement e = m_scene.elementAt(*slot);
     switch (e.kind) {
     case ElementKind::TextBox:
         return {PressTargetKind::TextBox, slot, x, y};
@@ -17,20 +17,16 @@ PressTarget PointerRouter::targetAt(float x, float y) const {
     case ElementKind::Picture:
         break;
     }
-    if (!GameRules::pressHandlerFor(e.name))
+    const GameRules::PressHandler handler = GameRules::pressHandlerFor(e.name);
+    if (!handler)
         return {PressTargetKind::Inert, slot, x, y};
-    return {PressTargetKind::Picture, slot, x - e.left, y - e.top};
+    return {PressTargetKind::Picture, slot, x - e.left, y - e.top, handler};
 }
 
 PressTarget PointerRouter::press(MouseButton Button, ShiftState Shift, float x, float y) {
     const PressTarget target = targetAt(x, y);
-    if (target.kind == PressTargetKind::Background) {
-        m_rules.Form_MouseDown(Button, Shift, target.x, target.y);
-    } else if (target.kind == PressTargetKind::Picture) {
-        const GameRules::PressHandler handler =
-            GameRules::pressHandlerFor(m_scene.elementAt(*target.slot).name);
-        (m_rules.*handler)(Button, Shift, target.x, target.y);
-    }
+    if (target.handler)
+        (m_rules.*target.handler)(Button, Shift, target.x, target.y);
     return target;
 }
 

@@ -15,13 +15,15 @@ enum class PressTargetKind : std::uint8_t {
     Button,     // the enabled blindfold panel: takes the press, no game effect
 };
 
-// Where a press lands and the coordinates its handler gets: relative to the
-// picture for a picture, the client-area point otherwise.
+// Where a press lands, the handler it reaches (none for a target that takes
+// the press and does nothing) and the coordinates the handler gets: relative to
+// the picture for a picture, the client-area point otherwise.
 struct PressTarget {
     PressTargetKind kind = PressTargetKind::Background;
     std::optional<ElementSlot> slot;
     float x = 0;
     float y = 0;
+    GameRules::PressHandler handler = nullptr;
     bool operator==(const PressTarget&) const = default;
 };
 

@@ -1,8 +1,5 @@
 #include "scene.h"
 
-#include "windowhost.h"
-
-#include <algorithm>
 #include <stdexcept>
 
 namespace game {
@@ -11,9 +8,6 @@ namespace {
 
 constexpr std::string_view kKnifeArray = "ImgKnife";
 constexpr ElementSlot kTemplateSlot = 5;
-// Past this many touched elements the change list stops growing and says
-// "everything", so a model driven without a view never piles up a log.
-constexpr std::size_t kMaxListedChanges = 64;
 
 SceneElement picture(std::string name, float left, float top, float width, float height,
                      bool visible, PictureId id, bool stretch) {
@@ -75,29 +69,65 @@ std::vector<SceneElement> startupTable(const FormProperties& form) {
     return t;
 }
 
+SceneElement knifeElement(const ThrownKnife& knife) {
+    SceneElement e;
+    e.name = kKnifeArray;
+    e.index = knife.number;
+    e.kind = ElementKind::Picture;
+    e.left = knife.left;
+    e.top = knife.top;
+    e.width = knife.width;
+    e.height = knife.height;
+    e.visible = knife.visible;
+    e.enabled = knife.enabled;
+    e.stretch = knife.stretch;
+    e.picture = knife.picture;
+    return e;
+}
+
 } // namespace
 
-const SceneElement& ElementRef::get() const { return m_scene->elementAt(m_slot); }
-
-SceneElement& ElementRef::edit() const {
-    m_scene->recordChange(m_slot, false);
-    return m_scene->editSlot(m_slot);
+template <typename Edit>
+void Scene::editSlot(ElementSlot slot, Edit edit) {
+    recordChange(slot, false);
+    if (slot < kFixedElementCount)
+        edit(m_fixed.at(static_cast<std::size_t>(slot)));
+    else
+        edit(m_knives.edit(static_cast<std::size_t>(slot - kFixedElementCount)));
 }
 
-void ElementRef::setLeft(float value) { edit().left = value; }
-void ElementRef::setTop(float value) { edit().top = value; }
-void ElementRef::setWidth(float value) { edit().width = value; }
-void ElementRef::setHeight(float value) { edit().height = value; }
-void ElementRef::setVisible(bool value) { edit().visible = value; }
-void ElementRef::setEnabled(bool value) { edit().enabled = value; }
-void ElementRef::setPicture(std::optional<PictureId> value) { edit().picture = value; }
-void ElementRef::setText(std::string value) { edit().text = std::move(value); }
+SceneElement ElementRef::get() const { return m_scene->elementAt(m_slot); }
+
+void ElementRef::setLeft(float value) {
+    m_scene->editSlot(m_slot, [value](auto& e) { e.left = value; });
+}
+void ElementRef::setTop(float value) {
+    m_scene->editSlot(m_slot, [value](auto& e) { e.top = value; });
+}
+void ElementRef::setWidth(float value) {
+    m_scene->editSlot(m_slot, [value](auto& e) { e.width = value; });
+}
+void ElementRef::setHeight(float value) {
+    m_scene->editSlot(m_slot, [value](auto& e) { e.height = value; });
+}
+void ElementRef::setVisible(bool value) {
+    m_scene->editSlot(m_slot, [value](auto& e) { e.visible = value; });
+}
+void ElementRef::setEnabled(bool value) {
+    m_scene->editSlot(m_slot, [value](auto& e) { e.enabled = value; });
+}
+void ElementRef::setPicture(std::optional<PictureId> value) {
+    m_scene->editSlot(m_slot, [value](auto& e) { e.picture = value; });
+}
+void ElementRef::setText(std::string value) {
+    if (m_scene->isThrownKnife(m_slot))
+        throw std::logic_error("a thrown knife holds no text");
+    m_scene->recordChange(m_slot, false);
+    m_scene->m_fixed.at(static_cast<std::size_t>(m_slot)).text = std::move(value);
+}
 
 Scene::Scene()
-    : m_fixed(startupTable(m_form)), m_slotOfKnife(kHighestKnifeNumber + 1, -1),
-      m_knifeIndex(m_form.clientWidth, m_form.clientHeight) {
-    m_slotOfKnife[0] = kTemplateSlot;
-}
+    : m_fixed(startupTable(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight) {}
 
 Scene BuildScene() { return Scene(); }
 
@@ -111,28 +141,31 @@ ElementSlot Scene::fixedSlot(std::string_view name) const {
     throw std::out_of_range("no element named " + std::string(name));
 }
 
+ElementSlot Scene::knifeSlot(std::string_view name, int index) const {
+    if (name == kKnifeArray) {
+        if (index == 0)
+            return kTemplateSlot;
+        if (const auto ordinal = m_knives.ordinalOf(index))
+            return static_cast<ElementSlot>(kFixedElementCount + *ordinal);
+    }
+    throw std::out_of_range(std::string(name) + "(" + std::to_string(index) + ") does not exist");
+}
+
 ElementRef Scene::at(std::string_view name) { return ElementRef(*this, fixedSlot(name)); }
 
 ElementRef Scene::at(std::string_view name, int index) {
-    if (name != kKnifeArray || !hasKnife(index))
-        throw std::out_of_range(std::string(name) + "(" + std::to_string(index) + ") does not exist");
-    return ElementRef(*this, m_slotOfKnife[static_cast<std::size_t>(index)]);
+    return ElementRef(*this, knifeSlot(name, index));
 }
 
 const SceneElement& Scene::element(std::string_view name) const {
     return m_fixed[static_cast<std::size_t>(fixedSlot(name))];
 }
 
-const SceneElement& Scene::element(std::string_view name, int index) const {
-    if (name != kKnifeArray || !hasKnife(index))
-        throw std::out_of_range(std::string(name) + "(" + std::to_string(index) + ") does not exist");
-    return elementAt(m_slotOfKnife[static_cast<std::size_t>(index)]);
+SceneElement Scene::element(std::string_view name, int index) const {
+    return elementAt(knifeSlot(name, index));
 }
 
-bool Scene::hasKnife(int index) const {
-    return index >= 0 && index <= kHighestKnifeNumber &&
-           m_slotOfKnife[static_cast<std::size_t>(index)] >= 0;
-}
+bool Scene::hasKnife(int index) const { return index == 0 || m_knives.ordinalOf(index); }
 
 ElementRef Scene::CreateKnife(int n) {
     if (n < 1 || n > kHighestKnifeNumber)
@@ -140,10 +173,8 @@ ElementRef Scene::CreateKnife(int n) {
     if (hasKnife(n))
         throw std::logic_error("knife " + std::to_string(n) + " exists already");
     const SceneElement& model = m_fixed[kTemplateSlot];
-    SceneElement knife;
-    knife.name = model.name;
-    knife.index = static_cast<std::int16_t>(n);
-    knife.kind = ElementKind::Picture;
+    ThrownKnife knife;
+    knife.number = static_cast<std::int16_t>(n);
     knife.picture = model.picture;
     knife.width = model.width;
     knife.height = model.height;
@@ -151,11 +182,19 @@ ElementRef Scene::CreateKnife(int n) {
     knife.top = model.top;
     knife.stretch = model.stretch;
     knife.visible = false;
-    m_thrown.push_back(std::move(knife));
-    const auto slot = static_cast<ElementSlot>(kFixedElementCount + m_thrown.size() - 1);
-    m_slotOfKnife[static_cast<std::size_t>(n)] = slot;
+    const auto slot = static_cast<ElementSlot>(kFixedElementCount + m_knives.add(knife));
     recordChange(slot, true);
     return ElementRef(*this, slot);
+}
+
+SceneElement Scene::thrownKnife(std::size_t i) const { return knifeElement(m_knives[i]); }
+
+std::size_t Scene::templateStackPosition() const { return kTemplateSlot; }
+
+std::optional<std::size_t> Scene::thrownKnifeOrdinal(ElementSlot slot) const {
+    if (slot < kFixedElementCount || static_cast<std::size_t>(slot) >= elementCount())
+        return std::nullopt;
+    return static_cast<std::size_t>(slot - kFixedElementCount);
 }
 
 ElementSlot Scene::slotAtStackPosition(std::size_t position) const {
@@ -164,38 +203,19 @@ ElementSlot Scene::slotAtStackPosition(std::size_t position) const {
     const auto aboveKnives = static_cast<std::size_t>(kTemplateSlot) + 1;
     if (position < aboveKnives)
         return static_cast<ElementSlot>(position);
-    const std::size_t thrown = m_thrown.size();
+    const std::size_t thrown = m_knives.size();
     if (position < aboveKnives + thrown)
         return static_cast<ElementSlot>(kFixedElementCount + thrown - 1 - (position - aboveKnives));
     return static_cast<ElementSlot>(position - thrown);
 }
 
-const SceneElement& Scene::elementAt(ElementSlot slot) const {
-    if (slot < kFixedElementCount)
-        return m_fixed.at(static_cast<std::size_t>(slot));
-    return m_thrown.at(static_cast<std::size_t>(slot - kFixedElementCount));
-}
-
-SceneElement& Scene::editSlot(ElementSlot slot) {
+SceneElement Scene::elementAt(ElementSlot slot) const {
     if (slot < kFixedElementCount)
         return m_fixed.at(static_cast<std::size_t>(slot));
     const auto ordinal = static_cast<std::size_t>(slot - kFixedElementCount);
-    if (ordinal < m_indexedKnives)
-        m_knifeIndexStale = true;
-    return m_thrown.at(ordinal);
-}
-
-void Scene::syncKnifeIndex() const {
-    if (m_knifeIndexStale) {
-        m_knifeIndex.clear();
-        m_indexedKnives = 0;
-        m_knifeIndexStale = false;
-    }
-    for (; m_indexedKnives < m_thrown.size(); ++m_indexedKnives) {
-        const SceneElement& knife = m_thrown[m_indexedKnives];
-        if (knife.visible && knife.enabled)
-            m_knifeIndex.add(static_cast<KnifeIndex::Id>(m_indexedKnives), knife.rect());
-    }
+    if (ordinal >= m_knives.size())
+        throw std::out_of_range("no element in slot " + std::to_string(slot));
+    return knifeElement(m_knives[ordinal]);
 }
 
 std::optional<ElementSlot> Scene::topmostAt(float x, float y) const {
@@ -206,18 +226,8 @@ std::optional<ElementSlot> Scene::topmostAt(float x, float y) const {
         if (hits(m_fixed[static_cast<std::size_t>(slot)]))
             return slot;
     }
-    if (!m_thrown.empty()) {
-        if (m_knifeIndex.covers(x, y)) {
-            syncKnifeIndex();
-            if (const auto knife = m_knifeIndex.topmostAt(x, y))
-                return kFixedElementCount + *knife;
-        } else {
-            for (std::size_t i = m_thrown.size(); i-- > 0;) {
-                if (hits(m_thrown[i]))
-                    return static_cast<ElementSlot>(kFixedElementCount + i);
-            }
-        }
-    }
+    if (const auto knife = m_knives.topmostAt(x, y))
+        return static_cast<ElementSlot>(kFixedElementCount + *knife);
     for (ElementSlot slot = kTemplateSlot + 1; slot < kFixedElementCount; ++slot) {
         if (hits(m_fixed[static_cast<std::size_t>(slot)]))
             return slot;
@@ -242,43 +252,20 @@ void Scene::setChecked(std::string_view menuItem, bool checked) {
         throw std::out_of_range("no check mark on " + std::string(menuItem));
 }
 
-float Scene::outerWidth() const { return m_host ? m_host->outerWidth() : m_form.clientWidth; }
-
-float Scene::outerHeight() const { return m_host ? m_host->outerHeight() : m_form.clientHeight; }
-
 void Scene::recordChange(ElementSlot slot, bool created) {
-    if (m_changes.overflowed)
+    if (!m_changes.wants(slot))
         return;
-    auto& list = m_changes.elements;
-    if (std::any_of(list.begin(), list.end(), [slot](const SceneChange& c) { return c.slot == slot; }))
-        return;
-    if (list.size() == kMaxListedChanges) {
-        list.clear();
-        m_changes.overflowed = true;
-        return;
-    }
     SceneChange change;
     change.slot = slot;
     change.created = created;
     if (!created) {
-        const SceneElement& e = elementAt(slot);
-        change.shownBefore = e.visible;
-        change.rectBefore = e.rect();
-        change.pictureBefore = e.picture;
+        const auto ordinal = thrownKnifeOrdinal(slot);
+        change.shownBefore = ordinal ? m_knives[*ordinal].visible
+                                     : m_fixed.at(static_cast<std::size_t>(slot)).visible;
+        change.rectBefore = ordinal ? m_knives[*ordinal].rect()
+                                    : m_fixed.at(static_cast<std::size_t>(slot)).rect();
     }
-    list.push_back(change);
-}
-
-Scene::Changes Scene::takeChanges() {
-    Changes taken = std::move(m_changes);
-    m_changes = Changes{};
-    return taken;
-}
-
-bool Scene::operator==(const Scene& other) const {
-    return m_form.caption == other.m_form.caption && m_fixed == other.m_fixed &&
-           m_thrown == other.m_thrown && m_violentChecked == other.m_violentChecked &&
-           m_blindFoldChecked == other.m_blindFoldChecked;
+    m_changes.add(change);
 }
 
 } // namespace game

@@ -1,19 +1,18 @@
 #pragma once
 
+#include "changelog.h"
 #include "geometry.h"
-#include "knifeindex.h"
 #include "pictureid.h"
+#include "thrownknives.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace game {
-
-class WindowHost;
 
 enum class ElementKind : std::uint8_t { Picture, TextBox, Label, Button };
 
@@ -52,6 +51,7 @@ struct FormProperties {
     float clientHeight = 5880;
     Rgb backColor{192, 192, 255};
     Rgb foreColor{0, 0, 0};
+    bool operator==(const FormProperties&) const = default;
 };
 
 inline constexpr std::string_view kLabelFontFamily = "MS Sans Serif";
@@ -59,19 +59,7 @@ inline constexpr float kLabelFontPointSize = 9.75f;
 
 inline constexpr std::int16_t kHighestKnifeNumber = 32767;
 
-// Identifies an element for the whole run: 0 to 16 are the elements of the
-// start-up table in its order, 17 and up the thrown knives in creation order.
-using ElementSlot = std::int32_t;
 inline constexpr ElementSlot kFixedElementCount = 17;
-
-// What one element looked like before the changes since the last takeChanges().
-struct SceneChange {
-    ElementSlot slot = 0;
-    bool created = false; // the element did not exist before
-    bool shownBefore = false;
-    RectF rectBefore;
-    std::optional<PictureId> pictureBefore;
-};
 
 class Scene;
 
@@ -80,7 +68,7 @@ class ElementRef {
 public:
     ElementRef(Scene& scene, ElementSlot slot) : m_scene(&scene), m_slot(slot) {}
 
-    const SceneElement& get() const;
+    SceneElement get() const;
     ElementSlot slot() const { return m_slot; }
 
     float left() const { return get().left; }
@@ -90,7 +78,7 @@ public:
     bool visible() const { return get().visible; }
     bool enabled() const { return get().enabled; }
     std::optional<PictureId> picture() const { return get().picture; }
-    const std::string& text() const { return get().text; }
+    std::string text() const { return get().text; }
 
     void setLeft(float value);
     void setTop(float value);
@@ -99,18 +87,20 @@ public:
     void setVisible(bool value);
     void setEnabled(bool value);
     void setPicture(std::optional<PictureId> value);
+    // @throws std::logic_error on a thrown knife, which holds no text
     void setText(std::string value);
 
 private:
-    SceneElement& edit() const;
-
     Scene* m_scene;
     ElementSlot m_slot;
 };
 
-// The platform-free model of the window: every element in stacking order, the
-// element listed first lying on top. Knives are only ever added; each thrown
-// knife lies directly beneath the template knife, newer knives above older ones.
+// The platform-free model of the window: the table of its elements in stacking
+// order, the element listed first lying on top, and the menu check marks. The
+// start-up rows are kept as whole elements; the thrown knives, which are only
+// ever added and each lie directly beneath the template knife, newer above
+// older, are kept by ThrownKnives. The scene also holds the record of its edits
+// that the view takes after each handler.
 class Scene {
 public:
     Scene();
@@ -122,7 +112,7 @@ public:
     ElementRef at(std::string_view name);
     ElementRef at(std::string_view name, int index);
     const SceneElement& element(std::string_view name) const;
-    const SceneElement& element(std::string_view name, int index) const;
+    SceneElement element(std::string_view name, int index) const;
     bool hasKnife(int index) const;
 
     // Adds knife n as a hidden copy of the template knife as it is now.
@@ -130,12 +120,21 @@ public:
     // @throws std::logic_error when knife n exists already
     ElementRef CreateKnife(int n);
 
-    std::size_t thrownKnifeCount() const { return m_thrown.size(); }
+    std::size_t thrownKnifeCount() const { return m_knives.size(); }
+    // The i-th thrown knife in creation order, 0 the oldest.
+    SceneElement thrownKnife(std::size_t i) const;
 
     // Elements in stacking order: position 0 is the top.
-    std::size_t elementCount() const { return kFixedElementCount + m_thrown.size(); }
+    std::size_t elementCount() const { return kFixedElementCount + m_knives.size(); }
     ElementSlot slotAtStackPosition(std::size_t position) const;
-    const SceneElement& elementAt(ElementSlot slot) const;
+    // The template knife's place in the stacking order; every thrown knife
+    // lies directly beneath it.
+    std::size_t templateStackPosition() const;
+    // A thrown knife's place in creation order, or nothing for any other slot.
+    std::optional<std::size_t> thrownKnifeOrdinal(ElementSlot slot) const;
+    bool isThrownKnife(ElementSlot slot) const { return thrownKnifeOrdinal(slot).has_value(); }
+    // A copy: thrown knives are not kept as whole elements.
+    SceneElement elementAt(ElementSlot slot) const;
     ElementRef ref(ElementSlot slot) { return ElementRef(*this, slot); }
 
     // The topmost shown and enabled element whose rectangle contains the point,
@@ -147,46 +146,28 @@ public:
     bool isChecked(std::string_view menuItem) const;
     void setChecked(std::string_view menuItem, bool checked);
 
-    // The window's outer size in twips; the client area until a window is attached.
-    void attachWindow(WindowHost* host) { m_host = host; }
-    WindowHost* window() const { return m_host; }
-    float outerWidth() const;
-    float outerHeight() const;
+    // What changed since the last call (see ChangeLog).
+    using Changes = SceneChanges;
+    Changes takeChanges() { return m_changes.take(); }
 
-    // What changed since the last call, one entry per touched element in the
-    // order first touched. Overflowed means too much changed to list and the
-    // view should redraw everything.
-    struct Changes {
-        std::vector<SceneChange> elements;
-        bool overflowed = false;
-    };
-    Changes takeChanges();
-
-    // Equal scenes have equal elements and check marks; the change log and the
-    // attached window do not count.
-    bool operator==(const Scene& other) const;
+    // Equal scenes have equal elements, check marks and untaken changes.
+    bool operator==(const Scene& other) const = default;
 
 private:
     friend class ElementRef;
 
     ElementSlot fixedSlot(std::string_view name) const;
-    SceneElement& editSlot(ElementSlot slot);
+    ElementSlot knifeSlot(std::string_view name, int index) const;
+    template <typename Edit>
+    void editSlot(ElementSlot slot, Edit edit);
     void recordChange(ElementSlot slot, bool created);
-    void syncKnifeIndex() const;
 
     FormProperties m_form;
     std::vector<SceneElement> m_fixed;
-    std::deque<SceneElement> m_thrown;
-    std::vector<ElementSlot> m_slotOfKnife; // by knife number; -1 when absent
+    ThrownKnives m_knives;
     bool m_violentChecked = true;
     bool m_blindFoldChecked = false;
-    WindowHost* m_host = nullptr;
-    Changes m_changes;
-    // Thrown knives up to m_indexedKnives are in the index as they were then;
-    // a later change to one of them means building it afresh.
-    mutable KnifeIndex m_knifeIndex;
-    mutable std::size_t m_indexedKnives = 0;
-    mutable bool m_knifeIndexStale = false;
+    ChangeLog m_changes;
 };
 
 // The window model exactly as the game starts.

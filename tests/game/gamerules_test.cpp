@@ -1,6 +1,7 @@
 #include "game/gamerules.h"
 #include "game/menucommands.h"
 #include "game/scene.h"
+#include "support/fakewindowhost.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ protected:
     Scene scene = BuildScene();
     GameRules rules{scene, NumericText(".")};
 
-    const SceneElement& templ() const { return scene.element("ImgKnife", 0); }
+    SceneElement templ() const { return scene.element("ImgKnife", 0); }
     const std::string& score() const { return scene.element("TxtPoints").text; }
     const std::string& counter() const { return scene.element("TxtNum").text; }
 };
@@ -167,7 +168,8 @@ TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
 TEST_F(GameRulesTest, KissesAreThrownWhileViolentModeIsOff) {
     // Knives made after the switch copy the kiss; earlier ones keep the knife.
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
-    MenuCommands(scene).MnuViolent_Click();
+    test::FakeWindowHost window;
+    MenuCommands(scene, window).MnuViolent_Click();
     rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
     EXPECT_EQ(scene.element("ImgKnife", 2).picture, PicKnife);
     EXPECT_EQ(scene.element("ImgKnife", 2).width, 300);

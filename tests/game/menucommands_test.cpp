@@ -1,7 +1,7 @@
 #include "game/gamerules.h"
 #include "game/menucommands.h"
 #include "game/scene.h"
-#include "game/windowhost.h"
+#include "support/fakewindowhost.h"
 
 #include <gtest/gtest.h>
 
@@ -10,23 +10,11 @@ namespace {
 
 using enum PictureId;
 
-class FakeWindow : public WindowHost {
-public:
-    float width = 5745;
-    float height = 6720;
-    int exits = 0;
-    float outerWidth() const override { return width; }
-    float outerHeight() const override { return height; }
-    void exitProgram() override { ++exits; }
-};
-
 class MenuCommandsTest : public testing::Test {
 protected:
-    MenuCommandsTest() { scene.attachWindow(&window); }
-
-    FakeWindow window;
+    test::FakeWindowHost window;
     Scene scene = BuildScene();
-    MenuCommands menu{scene};
+    MenuCommands menu{scene, window};
     GameRules rules{scene, NumericText(".")};
 };
 
@@ -93,15 +81,6 @@ TEST_F(MenuCommandsTest, BlindfoldOffDisablesThePanelForGood) {
 TEST_F(MenuCommandsTest, ExitEndsTheProgramThroughTheWindow) {
     menu.MnuFileExit_Click();
     EXPECT_EQ(window.exits, 1);
-}
-
-TEST(MenuCommandsNoWindowTest, WithoutAWindowTheBlindfoldCoversTheClientArea) {
-    // Before a window is attached the client area stands in for the outer size.
-    Scene scene = BuildScene();
-    MenuCommands menu(scene);
-    menu.MnuBlindFold_Click();
-    EXPECT_EQ(scene.element("CmdBlack").rect(), (RectF{0, 0, 5505, 5880}));
-    menu.MnuFileExit_Click(); // nothing to end, and no crash
 }
 
 } // namespace

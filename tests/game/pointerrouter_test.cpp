@@ -1,5 +1,6 @@
 #include "game/menucommands.h"
 #include "game/pointerrouter.h"
+#include "support/fakewindowhost.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,8 @@ TEST_F(PointerRouterTest, ThrownKnivesStopPressesOnWhatLiesBeneath) {
 
 TEST_F(PointerRouterTest, OnlyTheFirstBlindfoldStopsPresses) {
     // The enabled panel swallows presses; once disabled, they pass through.
-    MenuCommands menu(scene);
+    test::FakeWindowHost window;
+    MenuCommands menu(scene, window);
     menu.MnuBlindFold_Click();
     const Scene blind = scene;
     EXPECT_EQ(router.press(MouseButton::Left, 0, 2500, 3000).kind, PressTargetKind::Button);

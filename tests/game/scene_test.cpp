@@ -106,7 +106,7 @@ TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
     EXPECT_EQ(knife.picture, PicKiss);
     EXPECT_TRUE(knife.stretch);
     EXPECT_FALSE(knife.visible);
-    EXPECT_EQ(&scene.element("ImgKnife", 2), &knife);
+    EXPECT_EQ(scene.element("ImgKnife", 2), knife);
 }
 
 TEST(SceneTest, CreateKnifeRefusesNumbersThatExistOrCannotBe) {

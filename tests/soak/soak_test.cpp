@@ -1,6 +1,6 @@
 #include "game/menucommands.h"
 #include "game/pointerrouter.h"
-#include "game/windowhost.h"
+#include "support/fakewindowhost.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,6 @@ namespace game {
 namespace {
 
 constexpr int kSteps = 40000;
-
-class FakeWindow : public WindowHost {
-public:
-    float outerWidth() const override { return 5745; }
-    float outerHeight() const override { return 6690; }
-    void exitProgram() override { ++exits; }
-    int exits = 0;
-};
 
 // What the game should hold, worked out from the rules alone. Only the target
 // of each press comes from the router; the knives' rectangles here also check
@@ -72,7 +64,6 @@ const Handled* handledNamed(const std::string& name) {
 class Soak {
 public:
     explicit Soak(int firstCounter, std::uint32_t seed) : m_random(seed), m_first(firstCounter) {
-        m_scene.attachWindow(&m_window);
         m_scene.at("TxtNum").setText(std::to_string(firstCounter));
         m_scene.takeChanges();
         m_expected.counter = firstCounter;
@@ -325,10 +316,10 @@ private:
     int m_first;
     const Scene m_pristine = BuildScene();
     Scene m_scene = BuildScene();
-    FakeWindow m_window;
+    test::FakeWindowHost m_window;
     GameRules m_rules{m_scene, NumericText(".")};
     PointerRouter m_router{m_scene, m_rules};
-    MenuCommands m_menu{m_scene};
+    MenuCommands m_menu{m_scene, m_window};
     Expected m_expected;
     int m_refused = 0;
     int m_figureWhenExhausted = 0;

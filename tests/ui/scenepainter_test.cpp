@@ -6,6 +6,7 @@
 #include "game/pointerrouter.h"
 #include "game/scene.h"
 #include "pictures/picturestore.h"
+#include "support/fakewindowhost.h"
 
 #include <QPainter>
 
@@ -41,7 +42,8 @@ protected:
     game::Scene m_scene = game::BuildScene();
     pictures::PictureStore m_store;
     game::GameRules m_rules{m_scene, game::NumericText(".")};
-    game::MenuCommands m_commands{m_scene};
+    game::test::FakeWindowHost m_window;
+    game::MenuCommands m_commands{m_scene, m_window};
 };
 
 // Repainting only the region a handler reports gives the same frame as

@@ -1,0 +1,77 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "geometry.h"
+#include "knifeindex.h"
+#include "pictureid.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace game {
+
+// A thrown knife as the scene keeps it: only what one knife can differ from
+// another in. The rest of a knife element (its name, kind, empty text) is the
+// same for every knife, so it is not stored 32,766 times.
+struct ThrownKnife {
+    float left = 0;
+    float top = 0;
+    float width = 0;
+    float height = 0;
+    std::int16_t number = 0;
+    std::optional<PictureId> picture;
+    bool visible = false;
+    bool enabled = true;
+    bool stretch = false;
+
+    RectF rect() const { return {left, top, width, height}; }
+    bool operator==(const ThrownKnife&) const = default;
+};
+
+// Owns the thrown knives, oldest first, which is also their order upwards in
+// the stacking order. Beside the records it keeps two things that only mirror
+// them and are never compared: the map from knife number to place in that
+// order, and the cell index that finds the topmost knife at a point. The index
+// catches up at the next look-up with the knives added since; a change to a
+// knife it already holds makes it build itself afresh then.
+class ThrownKnives {
+public:
+    ThrownKnives(float width, float height);
+
+    std::size_t size() const { return m_knives.size(); }
+    bool empty() const { return m_knives.empty(); }
+
+    // The knife at a place in creation order, 0 the oldest.
+    const ThrownKnife& operator[](std::size_t ordinal) const { return m_knives[ordinal]; }
+
+    // The place in creation order of the knife with that number, if thrown.
+    std::optional<std::size_t> ordinalOf(int number) const;
+
+    // Adds a knife above every knife thrown before and returns its place.
+    // @pre knife.number is 1 to 32767 and not thrown yet
+    std::size_t add(const ThrownKnife& knife);
+
+    // A knife to change; the index learns of it at the next look-up.
+    ThrownKnife& edit(std::size_t ordinal);
+
+    // The topmost shown and enabled knife whose rectangle contains the point.
+    std::optional<std::size_t> topmostAt(float x, float y) const;
+
+    bool operator==(const ThrownKnives& other) const { return m_knives == other.m_knives; }
+
+private:
+    void syncIndex() const;
+
+    std::deque<ThrownKnife> m_knives;
+    std::vector<std::int32_t> m_ordinalOfNumber; // -1 where no knife has the number
+    // Knives up to m_indexed are in the index as they were then.
+    mutable KnifeIndex m_index;
+    mutable std::size_t m_indexed = 0;
+    mutable bool m_indexStale = false;
+};
+
+} // namespace game

@@ -1,0 +1,23 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+
+// The one main() of the tests that drive the real window. They run on Qt's
+// offscreen platform unless told otherwise, also when started by test
+// discovery, which does not pass the test environment on. A suite that must
+// judge texts in one locale names it in KNIVES_TEST_LOCALE.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char* argv[]) {
+#ifdef KNIVES_TEST_LOCALE
+    setenv("LC_ALL", KNIVES_TEST_LOCALE, 1);
+#endif
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
