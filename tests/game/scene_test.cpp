@@ -140,6 +140,56 @@ TEST(SceneTest, ThrownKnivesLieJustBeneathTheTemplateNewestFirst) {
     EXPECT_EQ(order, expected);
 }
 
+TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
+    // The template's stacking position, which slots are thrown knives and the
+    // knives in creation order agree with what the stacking order holds.
+    Scene scene = BuildScene();
+    for (const int n : {2, 3, 7})
+        scene.CreateKnife(n);
+    scene.at("ImgKnife", 3).setLeft(4000);
+
+    ASSERT_EQ(scene.slotAtStackPosition(scene.templateStackPosition()), scene.at("ImgKnife", 0).slot());
+    const std::size_t count = scene.thrownKnifeCount();
+    ASSERT_EQ(count, 3u);
+    for (std::size_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        // Knife i of creation order lies above the older ones, just beneath the template.
+        const ElementSlot slot = scene.slotAtStackPosition(scene.templateStackPosition() + count - i);
+        EXPECT_EQ(scene.thrownKnifeOrdinal(slot), i);
+        EXPECT_EQ(scene.thrownKnife(i), scene.elementAt(slot));
+    }
+    EXPECT_EQ(scene.thrownKnife(0).index, std::optional<std::int16_t>(2));
+    EXPECT_EQ(scene.thrownKnife(1).left, 4000);
+    EXPECT_EQ(scene.thrownKnife(2), scene.element("ImgKnife", 7));
+
+    for (std::size_t position = 0; position < scene.elementCount(); ++position) {
+        const ElementSlot slot = scene.slotAtStackPosition(position);
+        const SceneElement e = scene.elementAt(slot);
+        EXPECT_EQ(scene.isThrownKnife(slot), e.name == "ImgKnife" && e.index != 0) << e.name;
+    }
+    EXPECT_FALSE(scene.isThrownKnife(static_cast<ElementSlot>(scene.elementCount())));
+    EXPECT_FALSE(scene.isThrownKnife(-1));
+    EXPECT_THROW(scene.elementAt(static_cast<ElementSlot>(scene.elementCount())), std::out_of_range);
+}
+
+TEST(SceneTest, AThrownKnifeTakesEveryPictureSetterButNoText) {
+    // A knife keeps what its setters give it, as any picture does; it has no
+    // text, and giving it one is refused rather than lost.
+    Scene scene = BuildScene();
+    ElementRef knife = scene.CreateKnife(2);
+    knife.setPicture(std::nullopt);
+    knife.setEnabled(false);
+    knife.setWidth(1);
+    knife.setHeight(2);
+    const SceneElement e = scene.element("ImgKnife", 2);
+    EXPECT_EQ(e.picture, std::nullopt);
+    EXPECT_FALSE(e.enabled);
+    EXPECT_EQ(e.rect(), (RectF{1200, 2520, 1, 2}));
+    EXPECT_EQ(e.kind, ElementKind::Picture);
+    EXPECT_THROW(knife.setText("x"), std::logic_error);
+    EXPECT_EQ(scene.element("ImgKnife", 2), e);
+}
+
 TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
     // Hit-testing looks top-first at shown, enabled elements by their whole
     // rectangle, and finds nothing on the bare background.
