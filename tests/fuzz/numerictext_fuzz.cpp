@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes to the score box's two conversions, with the three kinds
-// of decimal separator a locale may give, and checks each accepted text against
-// an independent reading through strtod.
+// of decimal separator a locale may give. Whether a text is a number is decided
+// by a regular expression of the grammar, apart from the parser's own code;
+// each accepted text is checked against strtod's reading, and every number
+// written must read back.
 
 #include "game/numerictext.h"
 #include "game/scene.h"
@@ -12,7 +14,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <string_view>
 
@@ -28,44 +32,51 @@ namespace {
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-// The accepted shape, written out once more, rewritten for strtod in the C
-// locale: blanks, sign, digits with one separator, an optional exponent.
-std::optional<std::string> plainForm(std::string_view text, std::string_view separator) {
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && isBlank(text[begin]))
-        ++begin;
-    while (end > begin && isBlank(text[end - 1]))
-        --end;
-    text = text.substr(begin, end - begin);
-    std::string out;
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        out += text[i++];
-    std::size_t digits = 0;
-    while (i < text.size() && isDigit(text[i]))
-        out += text[i++], ++digits;
-    if (text.compare(i, separator.size(), separator) == 0) {
-        out += '.';
-        i += separator.size();
-        while (i < text.size() && isDigit(text[i]))
-            out += text[i++], ++digits;
+// The accepted shape, as a regular expression of its grammar: blanks around,
+// a sign, digits with at most one separator and at least one digit, an
+// optional exponent with digits. The expression runs over the text with each
+// run of digits and of blanks folded into one character, which keeps it free
+// of repetition, so a 40,000-byte input cannot run it out of stack.
+bool hasNumberShape(std::string_view text, std::string_view separator) {
+    static const std::string specials = "\\^$.|?*+()[]{}";
+    std::string escaped;
+    for (const char c : separator) {
+        if (specials.find(c) != std::string::npos)
+            escaped += '\\';
+        escaped += c;
     }
-    if (digits == 0)
-        return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        out += text[i++];
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            out += text[i++];
-        std::size_t exponentDigits = 0;
-        while (i < text.size() && isDigit(text[i]))
-            out += text[i++], ++exponentDigits;
-        if (exponentDigits == 0)
-            return std::nullopt;
+    const std::string sep = "(?:" + escaped + ")";
+    static std::map<std::string, std::regex, std::less<>> grammars;
+    auto grammar = grammars.find(separator);
+    if (grammar == grammars.end()) {
+        const std::regex built("^ ?[+-]?(?:0(?:" + sep + "0?)?|" + sep + "0)(?:[eE][+-]?0)? ?$");
+        grammar = grammars.emplace(std::string(separator), built).first;
     }
-    if (i != text.size())
-        return std::nullopt;
-    return out;
+
+    std::string folded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool digit = isDigit(text[i]);
+        const bool blank = isBlank(text[i]);
+        if (!digit && !blank) {
+            folded += text[i];
+            continue;
+        }
+        folded += digit ? '0' : ' ';
+        while (i + 1 < text.size() && (digit ? isDigit(text[i + 1]) : isBlank(text[i + 1])))
+            ++i;
+    }
+    return std::regex_match(folded, grammar->second);
+}
+
+// A text of the number shape, written for strtod in the C locale: without the
+// blanks around and with the point for the separator.
+std::string plainForm(std::string_view text, std::string_view separator) {
+    const std::size_t begin = text.find_first_not_of(" \t");
+    const std::size_t end = text.find_last_not_of(" \t");
+    std::string plain(text.substr(begin, end + 1 - begin));
+    if (const std::size_t at = plain.find(separator); at != std::string::npos)
+        plain.replace(at, separator.size(), ".");
+    return plain;
 }
 
 // The value v rounded to 15 significant digits, by the C library. Rounded up,
@@ -99,18 +110,18 @@ void checkNumberToText(const game::NumericText& numeric, double value, std::stri
 void checkText(const game::NumericText& numeric, std::string_view text) {
     const std::string& separator = numeric.decimalSeparator();
     const std::optional<double> value = numeric.TextToNumber(text);
-    const std::optional<std::string> plain = plainForm(text, separator);
 
-    if (!plain) {
+    if (!hasNumberShape(text, separator)) {
         if (value)
             fail("TextToNumber accepts a text outside the number shape", text, separator);
         return;
     }
+    const std::string plain = plainForm(text, separator);
     errno = 0;
     char* end = nullptr;
-    const double reference = std::strtod(plain->c_str(), &end);
-    if (end != plain->c_str() + plain->size())
-        fail("strtod did not take the whole plain form", *plain, separator);
+    const double reference = std::strtod(plain.c_str(), &end);
+    if (end != plain.c_str() + plain.size())
+        fail("strtod did not take the whole plain form", plain, separator);
     const bool tooLarge = std::isinf(reference);
     if (tooLarge) {
         if (value)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the fuzz target for a bounded time on a fresh copy of the seed corpus, so
-# the committed corpus is never written to. Fails on any crash or sanitizer report.
+# the seeds are never written to. Fails on any crash or sanitizer report.
 set -euo pipefail
 fuzzer="$1" seeds="$2" work="$3" seconds="$4"
 

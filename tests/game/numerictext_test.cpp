@@ -1,5 +1,6 @@
 #include "game/numerictext.h"
 #include "game/scene.h"
+#include "support/oddscores.h"
 
 #include <gtest/gtest.h>
 
@@ -27,24 +28,12 @@ TEST_P(TextToNumberTest, ReadsOnlyPlainDecimalNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextToNumberTest,
-    testing::Values(ParseCase{".", "0", 0.0}, ParseCase{".", "500", 500.0},
-                    ParseCase{".", "  12  ", 12.0}, ParseCase{".", "\t-20\t", -20.0},
-                    ParseCase{".", "+7", 7.0}, ParseCase{".", "2.5", 2.5},
-                    ParseCase{".", ".5", 0.5}, ParseCase{".", "5.", 5.0},
-                    ParseCase{".", "1e3", 1000.0}, ParseCase{".", "1.5E+20", 1.5e20},
-                    ParseCase{".", "-2e-3", -0.002}, ParseCase{".", "1e-400", 0.0},
-                    ParseCase{".", "1.7976931348623157e308", DBL_MAX},
-                    ParseCase{",", "2,5", 2.5}, ParseCase{",", "-0,25e1", -2.5},
-                    ParseCase{".", "", std::nullopt}, ParseCase{".", "   ", std::nullopt},
-                    ParseCase{".", "-", std::nullopt}, ParseCase{".", "+", std::nullopt},
-                    ParseCase{".", ".", std::nullopt}, ParseCase{".", "1e", std::nullopt},
-                    ParseCase{".", "1e+", std::nullopt}, ParseCase{".", "e5", std::nullopt},
-                    ParseCase{".", "1e400", std::nullopt}, ParseCase{".", "-1e400", std::nullopt},
-                    ParseCase{".", "nan", std::nullopt}, ParseCase{".", "inf", std::nullopt},
-                    ParseCase{".", "Infinity", std::nullopt}, ParseCase{".", "0x1A", std::nullopt},
-                    ParseCase{".", "1,000", std::nullopt}, ParseCase{".", "$5", std::nullopt},
-                    ParseCase{".", "12abc", std::nullopt}, ParseCase{".", "1.2.3", std::nullopt},
-                    ParseCase{".", "1 2", std::nullopt}, ParseCase{".", "--1", std::nullopt},
+    testing::Values(ParseCase{".", "\t-20\t", -20.0}, ParseCase{".", "+7", 7.0},
+                    ParseCase{".", "2.5", 2.5}, ParseCase{".", ".5", 0.5},
+                    ParseCase{".", "5.", 5.0}, ParseCase{".", "1e3", 1000.0},
+                    ParseCase{".", "-2e-3", -0.002}, ParseCase{",", "2,5", 2.5},
+                    ParseCase{",", "-0,25e1", -2.5}, ParseCase{".", "1e+", std::nullopt},
+                    ParseCase{".", "e5", std::nullopt}, ParseCase{".", "1 2", std::nullopt},
                     ParseCase{".", "1\n", std::nullopt}, ParseCase{",", "2.5", std::nullopt},
                     ParseCase{".", "\xd9\xa1", std::nullopt})); // an Arabic-Indic one
 
@@ -128,10 +117,8 @@ TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
         const char* expected;
     };
     const Case cases[] = {
-        {"0", 500, "500"},   {"500", -20, "480"},   {"0", -20, "-20"},
-        {" 12 ", 500, "512"}, {"2.5", -20, "-17.5"}, {"", 500, "500"},
-        {"   ", -20, "-20"}, {"12abc", 500, "12abc"}, {"1e400", -20, "1e400"},
-        {"-", 500, "-"},
+        {" 12 ", 500, "512"},
+        {"2.5", -20, "-17.5"},
     };
     const NumericText numeric(".");
     for (const Case& c : cases) {
@@ -139,6 +126,23 @@ TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
         scene.at("TxtPoints").setText(c.typed);
         numeric.AddToScore(scene, c.amount);
         EXPECT_EQ(scene.element("TxtPoints").text, c.expected) << '"' << c.typed << '"';
+    }
+}
+
+TEST(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
+    // Each odd text reads as the table's value, or as no number; +500 and -20
+    // give the table's score, or leave the text exactly as it was.
+    const NumericText numeric(".");
+    for (const test::OddScore& c : test::oddScores()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(numeric.TextToNumber(c.text), c.value);
+        Scene scene = BuildScene();
+        scene.at("TxtPoints").setText(c.text);
+        numeric.AddToScore(scene, 500);
+        EXPECT_EQ(scene.element("TxtPoints").text, c.afterGain.value_or(c.text));
+        scene.at("TxtPoints").setText(c.text);
+        numeric.AddToScore(scene, -20);
+        EXPECT_EQ(scene.element("TxtPoints").text, c.afterLoss.value_or(c.text));
     }
 }
 

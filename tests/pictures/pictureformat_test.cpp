@@ -1,4 +1,5 @@
 #include "picturebytes.h"
+#include "picturetable.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,7 @@ long dword(const QByteArray& bytes, int at)
 
 int byte(const QByteArray& bytes, int at) { return static_cast<unsigned char>(bytes[at]); }
 
-struct GifCase {
-    PictureId id;
-    const char* name;
-    int width, height;
-};
-
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const GifCase& c, std::ostream* os) { *os << c.name; }
+using GifCase = picturetests::PictureFacts;
 
 class GifFormatTest : public ::testing::TestWithParam<GifCase> {};
 
@@ -91,14 +85,7 @@ TEST_P(GifFormatTest, FileLayout)
 }
 
 INSTANTIATE_TEST_SUITE_P(EightGifs, GifFormatTest,
-                         ::testing::Values(GifCase{PictureId::PicKnife, "PicKnife", 20, 18},
-                                           GifCase{PictureId::PicKiss, "PicKiss", 54, 50},
-                                           GifCase{PictureId::PicHeadLeft, "PicHeadLeft", 130, 181},
-                                           GifCase{PictureId::PicHeadMiddle, "PicHeadMiddle", 149, 150},
-                                           GifCase{PictureId::PicHeadRight, "PicHeadRight", 158, 161},
-                                           GifCase{PictureId::PicBodyLeft, "PicBodyLeft", 80, 214},
-                                           GifCase{PictureId::PicBodyMiddle, "PicBodyMiddle", 80, 214},
-                                           GifCase{PictureId::PicBodyRight, "PicBodyRight", 80, 214}),
+                         ::testing::ValuesIn(picturetests::gifPictures()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The crate is an uncompressed 24-bit bitmap stored bottom-up: a 40-byte

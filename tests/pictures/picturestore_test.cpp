@@ -1,4 +1,5 @@
 #include "picturebytes.h"
+#include "picturetable.h"
 
 #include "pictures/picturestore.h"
 
@@ -22,24 +23,8 @@ using picturetests::builtInFile;
 using picturetests::gifIndices;
 using picturetests::gifPalette;
 
-struct Expected {
-    PictureId id;
-    const char* name;
-    int width, height;
-    int colours; // distinct opaque colours
-};
-
-constexpr Expected kExpected[] = {
-    {PictureId::PicKnife, "PicKnife", 20, 18, 4},
-    {PictureId::PicKiss, "PicKiss", 54, 50, 99},
-    {PictureId::PicCrate, "PicCrate", 118, 92, 5},
-    {PictureId::PicHeadLeft, "PicHeadLeft", 130, 181, 159},
-    {PictureId::PicHeadMiddle, "PicHeadMiddle", 149, 150, 149},
-    {PictureId::PicHeadRight, "PicHeadRight", 158, 161, 194},
-    {PictureId::PicBodyLeft, "PicBodyLeft", 80, 214, 12},
-    {PictureId::PicBodyMiddle, "PicBodyMiddle", 80, 214, 14},
-    {PictureId::PicBodyRight, "PicBodyRight", 80, 214, 14},
-};
+using Expected = picturetests::PictureFacts;
+constexpr const auto& kExpected = picturetests::kPictures;
 
 using Colour = std::tuple<int, int, int>;
 
@@ -141,18 +126,6 @@ TEST_F(PictureStoreTest, CrateIsOpaqueInFiveBrowns)
     }
 }
 
-// Names the case in test listings instead of dumping its bytes.
-void PrintTo(const Expected& c, std::ostream* os) { *os << c.name; }
-
-std::vector<Expected> gifPictures()
-{
-    std::vector<Expected> gifs;
-    for (const Expected& e : kExpected)
-        if (e.id != PictureId::PicCrate)
-            gifs.push_back(e);
-    return gifs;
-}
-
 class GifPictureTest : public PictureStoreTest, public ::testing::WithParamInterface<Expected> {};
 
 // Transparent pixels are exactly those of palette index 255; every other
@@ -184,7 +157,7 @@ TEST_P(GifPictureTest, TransparentPixelsAreExactlyIndex255)
 }
 
 INSTANTIATE_TEST_SUITE_P(EightGifs, GifPictureTest,
-                         ::testing::ValuesIn(gifPictures()),
+                         ::testing::ValuesIn(picturetests::gifPictures()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Each head stands on its chin: the bottom row holds opaque pixels, and the

@@ -1,7 +1,7 @@
 #include "game/geometry.h"
 #include "game/scene.h"
-#include "ui/mainwindow.h"
-#include "ui/scenewidget.h"
+#include "support/oddscores.h"
+#include "uitestsupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -10,54 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 namespace {
 
-enum class Entry { Typed, Pasted };
-
-struct OddScore {
-    const char* name;
-    QString text;
-    Entry entry;
-    // The score after +500 and after -20; nothing when the text must stay as it was.
-    std::optional<std::string> afterGain;
-    std::optional<std::string> afterLoss;
-};
-
-void PrintTo(const OddScore& c, std::ostream* os) { *os << c.name; }
-
-const std::optional<std::string> kStays;
-
-const OddScore kOddScores[] = {
-    {"Empty", "", Entry::Typed, "500", "-20"},
-    {"Blanks", "   ", Entry::Typed, "500", "-20"},
-    {"Minus", "-", Entry::Typed, kStays, kStays},
-    {"Plus", "+", Entry::Typed, kStays, kStays},
-    {"Point", ".", Entry::Typed, kStays, kStays},
-    {"ExponentWithoutDigits", "1e", Entry::Typed, kStays, kStays},
-    {"TooLarge", "1e400", Entry::Typed, kStays, kStays},
-    {"TooLargeNegative", "-1e400", Entry::Typed, kStays, kStays},
-    {"NotANumber", "nan", Entry::Typed, kStays, kStays},
-    {"Infinity", "inf", Entry::Typed, kStays, kStays},
-    {"Hexadecimal", "0x1A", Entry::Typed, kStays, kStays},
-    {"GroupSeparator", "1,000", Entry::Typed, kStays, kStays},
-    {"Currency", "$5", Entry::Typed, kStays, kStays},
-    {"ArabicIndicDigits", QString::fromUtf8("\u0661\u0662\u0663"), Entry::Typed, kStays, kStays},
-    {"LettersAfter", "12abc", Entry::Typed, kStays, kStays},
-    // The score box holds at most 32,767 characters.
-    {"LongNumber", QString(32766, u'0') + u'7', Entry::Pasted, "507", "-13"},
-    {"LongNumberTooLarge", QString(32767, u'9'), Entry::Pasted, kStays, kStays},
-    {"LineBreak", "12\n34", Entry::Pasted, kStays, kStays},
-    {"Largest", "1.7976931348623157e308", Entry::Typed, "1.79769313486231E+308",
-     "1.79769313486231E+308"},
-    {"LargestNegative", "-1.7976931348623157e308", Entry::Typed, "-1.79769313486231E+308",
-     "-1.79769313486231E+308"},
-    {"SmallestNormal", "2.2250738585072014e-308", Entry::Typed, "500", "-20"},
-    {"SmallestSubnormal", "4.9406564584124654e-324", Entry::Pasted, "500", "-20"},
-};
+using game::test::OddScore;
 
 // A press on each kind of target, in an order where no press lands on a knife
 // an earlier one left: the template moves to each press point in turn.
@@ -77,27 +36,21 @@ const Press kPresses[] = {
     {Target::Background, 300, 300, Qt::LeftButton, Qt::AltModifier},
 };
 
-class OddScoreTest : public testing::TestWithParam<OddScore> {
+class OddScoreTest : public ui::test::WindowTest, public testing::WithParamInterface<OddScore> {
 protected:
-    void SetUp() override {
-        m_window = std::make_unique<ui::MainWindow>();
-        m_window->start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-        m_window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
-    }
-
-    game::Scene& scene() { return m_window->scene(); }
-    QLineEdit* scoreBox() { return m_window->sceneWidget()->scoreBox(); }
-
     void enter(const OddScore& c) {
+        const QString text = QString::fromStdString(c.text);
         scoreBox()->setFocus();
         scoreBox()->selectAll();
         QTest::keyClick(scoreBox(), Qt::Key_Delete);
-        if (c.entry == Entry::Typed) {
+        // What a keyboard cannot give (line breaks, tabs, which move the focus)
+        // and what would take long to type comes pasted.
+        const bool typeable = text.size() <= 64 &&
+                              std::none_of(text.begin(), text.end(), [](QChar ch) { return ch < u' '; });
+        if (typeable) {
             // keyClicks knows only ASCII keys; other characters come as the
             // text of a key the keyboard does not name, as an input method sends them.
-            for (const QChar ch : c.text) {
+            for (const QChar ch : text) {
                 if (ch.unicode() < 0x80)
                     QTest::keyClick(scoreBox(), ch.toLatin1());
                 else
@@ -105,19 +58,12 @@ protected:
                                         Qt::NoModifier);
             }
         } else {
-            QGuiApplication::clipboard()->setText(c.text);
+            QGuiApplication::clipboard()->setText(text);
             QTest::keyClick(scoreBox(), Qt::Key_V, Qt::ControlModifier);
         }
     }
 
-    void press(const Press& p) {
-        const QPoint pixel(qRound(p.x / game::kTwipsPerPixel), qRound(p.y / game::kTwipsPerPixel));
-        const QPoint at = m_window->sceneWidget()->mapTo(m_window.get(), pixel);
-        QTest::mouseClick(m_window->windowHandle(), p.button, p.modifiers, at);
-    }
-
-private:
-    std::unique_ptr<ui::MainWindow> m_window;
+    void press(const Press& p) { WindowTest::press({p.x, p.y}, p.button, p.modifiers); }
 };
 
 TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
@@ -128,14 +74,14 @@ TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
         SCOPED_TRACE(testing::Message() << "target " << static_cast<int>(p.target));
         enter(c);
         // What the player entered is what the game reads.
-        ASSERT_EQ(scoreBox()->text(), c.text);
-        ASSERT_EQ(scene().element("TxtPoints").text, c.text.toStdString());
+        ASSERT_EQ(scoreBox()->text().toStdString(), c.text);
+        ASSERT_EQ(scene().element("TxtPoints").text, c.text);
 
         const game::RectF templBefore = scene().element("ImgKnife", 0).rect();
         const std::size_t knivesBefore = scene().thrownKnifeCount();
         press(p);
 
-        std::string expected = c.text.toStdString();
+        std::string expected = c.text;
         if (p.target == Target::Background && c.afterGain)
             expected = *c.afterGain;
         if ((p.target == Target::MiddleFigure || p.target == Target::LeftFigure) && c.afterLoss)
@@ -166,7 +112,7 @@ TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, OddScoreTest, testing::ValuesIn(kOddScores),
+INSTANTIATE_TEST_SUITE_P(Texts, OddScoreTest, testing::ValuesIn(game::test::oddScores()),
                          [](const testing::TestParamInfo<OddScore>& info) {
                              return std::string(info.param.name);
                          });

@@ -1,3 +1,5 @@
+#include "uitestsupport.h"
+
 #include "ui/mainwindow.h"
 #include "ui/scenewidget.h"
 
@@ -13,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <memory>
 #include <ostream>
 #include <vector>
 
@@ -26,34 +26,23 @@ void PrintTo(const QString& text, std::ostream* out)
 
 namespace {
 
-class AccessibilityTest : public ::testing::Test {
+class AccessibilityTest : public ui::test::WindowTest {
 protected:
-    void SetUp() override
-    {
-        m_window = std::make_unique<ui::MainWindow>();
-        m_window->start();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-
     static QAccessibleInterface* accessibleOf(QObject* object)
     {
         QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(object);
         EXPECT_NE(interface, nullptr);
         return interface;
     }
-
-    QLineEdit* scoreBox() const { return m_window->sceneWidget()->scoreBox(); }
-
-    std::unique_ptr<ui::MainWindow> m_window;
 };
 
 // A screen reader announces the window by its caption.
 TEST_F(AccessibilityTest, WindowIsNamedForm1)
 {
-    QAccessibleInterface* window = accessibleOf(m_window.get());
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->role(), QAccessible::Window);
-    EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("Form1"));
+    QAccessibleInterface* form = accessibleOf(&window());
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->role(), QAccessible::Window);
+    EXPECT_EQ(form->text(QAccessible::Name), QStringLiteral("Form1"));
 }
 
 // The score box is an editable field named after its label, and its value
@@ -68,7 +57,7 @@ TEST_F(AccessibilityTest, ScoreBoxAnnouncesTheScore)
     EXPECT_TRUE(box->state().focused);
 
     // Bare background between the left and middle figures: +500.
-    QTest::mouseClick(m_window->sceneWidget(), Qt::LeftButton, {}, QPoint(128, 150));
+    press({1920, 2250});
     EXPECT_EQ(box->text(QAccessible::Value), QStringLiteral("500"));
 }
 
@@ -76,19 +65,19 @@ TEST_F(AccessibilityTest, ScoreBoxAnnouncesTheScore)
 // until the blindfold is put on.
 TEST_F(AccessibilityTest, BlindfoldPanelIsNamedAndShownOnlyWhenOn)
 {
-    QAccessibleInterface* panel = accessibleOf(m_window->sceneWidget()->blindfoldPanel());
-    ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(panel->role(), QAccessible::Button);
-    EXPECT_EQ(panel->text(QAccessible::Name), QStringLiteral("Blindfold"));
-    EXPECT_EQ(panel->text(QAccessible::Description), QStringLiteral("Covers the pictures"));
-    EXPECT_TRUE(panel->state().invisible);
+    QAccessibleInterface* button = accessibleOf(panel());
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->role(), QAccessible::Button);
+    EXPECT_EQ(button->text(QAccessible::Name), QStringLiteral("Blindfold"));
+    EXPECT_EQ(button->text(QAccessible::Description), QStringLiteral("Covers the pictures"));
+    EXPECT_TRUE(button->state().invisible);
 
-    auto* blindFold = m_window->findChild<QAction*>(QStringLiteral("MnuBlindFold"));
+    QAction* blindFold = action("MnuBlindFold");
     ASSERT_NE(blindFold, nullptr);
     blindFold->trigger();
-    EXPECT_FALSE(panel->state().invisible);
+    EXPECT_FALSE(button->state().invisible);
     blindFold->trigger();
-    EXPECT_TRUE(panel->state().invisible);
+    EXPECT_TRUE(button->state().invisible);
 }
 
 struct MenuEntry {
@@ -111,7 +100,7 @@ TEST_F(AccessibilityTest, MenusAnnounceTheirItemsAndCheckMarks)
         {"MnuGame", "Game", {{"Story", false, false}, {"Rules", false, false}, {"About", false, false}}},
     };
 
-    QAccessibleInterface* bar = accessibleOf(m_window->menuBar());
+    QAccessibleInterface* bar = accessibleOf(window().menuBar());
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::MenuBar);
     ASSERT_EQ(bar->childCount(), std::size(menus));
@@ -123,7 +112,7 @@ TEST_F(AccessibilityTest, MenusAnnounceTheirItemsAndCheckMarks)
         EXPECT_EQ(title->role(), QAccessible::MenuItem);
         EXPECT_EQ(title->text(QAccessible::Name), QString::fromLatin1(menus[m].name));
 
-        auto* menu = m_window->findChild<QMenu*>(QString::fromLatin1(menus[m].objectName));
+        auto* menu = window().findChild<QMenu*>(QString::fromLatin1(menus[m].objectName));
         ASSERT_NE(menu, nullptr);
         QAccessibleInterface* popup = accessibleOf(menu);
         ASSERT_NE(popup, nullptr);
@@ -143,14 +132,3 @@ TEST_F(AccessibilityTest, MenusAnnounceTheirItemsAndCheckMarks)
 }
 
 } // namespace
-
-// Qt's offscreen platform unless told otherwise, also under test discovery,
-// which does not pass the test environment on.
-int main(int argc, char* argv[])
-{
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
