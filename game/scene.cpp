@@ -98,24 +98,12 @@ void Scene::editSlot(ElementSlot slot, Edit edit) {
 
 SceneElement ElementRef::get() const { return m_scene->elementAt(m_slot); }
 
-void ElementRef::setLeft(float value) {
-    m_scene->editSlot(m_slot, [value](auto& e) { e.left = value; });
-}
-void ElementRef::setTop(float value) {
-    m_scene->editSlot(m_slot, [value](auto& e) { e.top = value; });
-}
-void ElementRef::setWidth(float value) {
-    m_scene->editSlot(m_slot, [value](auto& e) { e.width = value; });
-}
-void ElementRef::setHeight(float value) {
-    m_scene->editSlot(m_slot, [value](auto& e) { e.height = value; });
-}
-void ElementRef::setVisible(bool value) {
-    m_scene->editSlot(m_slot, [value](auto& e) { e.visible = value; });
-}
-void ElementRef::setEnabled(bool value) {
-    m_scene->editSlot(m_slot, [value](auto& e) { e.enabled = value; });
-}
+void ElementRef::setLeft(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.left = v; }); }
+void ElementRef::setTop(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.top = v; }); }
+void ElementRef::setWidth(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.width = v; }); }
+void ElementRef::setHeight(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.height = v; }); }
+void ElementRef::setVisible(bool v) { m_scene->editSlot(m_slot, [v](auto& e) { e.visible = v; }); }
+void ElementRef::setEnabled(bool v) { m_scene->editSlot(m_slot, [v](auto& e) { e.enabled = v; }); }
 void ElementRef::setPicture(std::optional<PictureId> value) {
     m_scene->editSlot(m_slot, [value](auto& e) { e.picture = value; });
 }
@@ -173,15 +161,15 @@ ElementRef Scene::CreateKnife(int n) {
     if (hasKnife(n))
         throw std::logic_error("knife " + std::to_string(n) + " exists already");
     const SceneElement& model = m_fixed[kTemplateSlot];
-    ThrownKnife knife;
-    knife.number = static_cast<std::int16_t>(n);
-    knife.picture = model.picture;
-    knife.width = model.width;
-    knife.height = model.height;
-    knife.left = model.left;
-    knife.top = model.top;
-    knife.stretch = model.stretch;
-    knife.visible = false;
+    const ThrownKnife knife{.left = model.left,
+                            .top = model.top,
+                            .width = model.width,
+                            .height = model.height,
+                            .number = static_cast<std::int16_t>(n),
+                            .picture = model.picture,
+                            .visible = false,
+                            .enabled = true,
+                            .stretch = model.stretch};
     const auto slot = static_cast<ElementSlot>(kFixedElementCount + m_knives.add(knife));
     recordChange(slot, true);
     return ElementRef(*this, slot);
