@@ -40,7 +40,8 @@ QIcon knifeIcon(const pictures::PictureStore& store) {
 
 MainWindow::MainWindow(QWidget* parent)
     : QMainWindow(parent), m_scene(game::BuildScene()), m_store(loadedPictures()),
-      m_rules(m_scene, systemNumericText()), m_commands(m_scene, *this), m_router(m_scene, m_rules) {
+      m_rules(m_scene, systemNumericText()), m_commands(m_scene, *this),
+      m_router(m_scene, m_rules) {
     const game::FormProperties& form = m_scene.form();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(form.caption));
