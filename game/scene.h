@@ -59,6 +59,7 @@ inline constexpr float kLabelFontPointSize = 9.75f;
 
 inline constexpr std::int16_t kHighestKnifeNumber = 32767;
 
+// Slots below this hold the rows of the start-up table (see ElementSlot).
 inline constexpr ElementSlot kFixedElementCount = 17;
 
 class Scene;
@@ -107,7 +108,8 @@ public:
 
     const FormProperties& form() const { return m_form; }
 
-    // Look-up by name, and by name and index for the knife array.
+    // Look-up by name, and by name and index for the knife array, which gives
+    // a copy like elementAt.
     // @throws std::out_of_range when there is no such element.
     ElementRef at(std::string_view name);
     ElementRef at(std::string_view name, int index);
