@@ -175,7 +175,11 @@ ElementRef Scene::CreateKnife(int n) {
     return ElementRef(*this, slot);
 }
 
-SceneElement Scene::thrownKnife(std::size_t i) const { return knifeElement(m_knives[i]); }
+SceneElement Scene::thrownKnife(std::size_t i) const {
+    if (i >= m_knives.size())
+        throw std::out_of_range("only " + std::to_string(m_knives.size()) + " knives were thrown");
+    return knifeElement(m_knives[i]);
+}
 
 std::size_t Scene::templateStackPosition() const { return kTemplateSlot; }
 

@@ -124,6 +124,7 @@ public:
 
     std::size_t thrownKnifeCount() const { return m_knives.size(); }
     // The i-th thrown knife in creation order, 0 the oldest.
+    // @throws std::out_of_range when fewer knives were thrown
     SceneElement thrownKnife(std::size_t i) const;
 
     // Elements in stacking order: position 0 is the top.

@@ -170,6 +170,7 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
     EXPECT_FALSE(scene.isThrownKnife(static_cast<ElementSlot>(scene.elementCount())));
     EXPECT_FALSE(scene.isThrownKnife(-1));
     EXPECT_THROW(scene.elementAt(static_cast<ElementSlot>(scene.elementCount())), std::out_of_range);
+    EXPECT_THROW(scene.thrownKnife(count), std::out_of_range);
 }
 
 TEST(SceneTest, AThrownKnifeTakesEveryPictureSetterButNoText) {
