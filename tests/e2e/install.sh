@@ -32,6 +32,8 @@ prefix=$work/prefix
 command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/$id.desktop")
 [ -x "$prefix/bin/$command" ] || fail "the desktop entry runs $command, which is not in bin/"
 
+# A locale that always exists, so that man has nothing to warn about but the page.
+export LC_ALL=C.UTF-8
 page=$prefix/share/man/man6/knives.6.gz
 [ -f "$page" ] || fail "no manual page in share/man/man6"
 # man finds the page through the prefix's bin, as it does for ~/.local/bin.
