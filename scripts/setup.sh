@@ -1,16 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing need, and
-# only those that are missing. Runs apt-get through sudo when not root.
+# Installs the Debian packages that playing or testing needs, and only those
+# that are missing. Runs apt-get through sudo when not root.
+#
+# usage: setup.sh play   what building and playing the game needs
+#        setup.sh test   that and everything the tests need (the default)
 set -euo pipefail
 
-packages=(
+# Building and playing: the compiler, CMake, Ninja and Qt.
+play_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev
+    qt6-base-dev qt6-svg-dev
+)
+
+# Testing: everything else the test command uses.
+test_packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
     clang libclang-rt-14-dev
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream appstream-util dpkg-dev file
+    lintian reuse man-db
 )
+
+case ${1:-test} in
+play) packages=("${play_packages[@]}") ;;
+test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+*)
+    echo "usage: setup.sh [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

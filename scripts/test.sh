@@ -2,7 +2,7 @@
 # Sets up, builds everything with warnings as errors and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/setup.sh"
+bash "$root/scripts/setup.sh" test
 build="$root/build/test"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKNIVES_WERROR=ON -DBUILD_TESTING=ON
 cmake --build "$build"

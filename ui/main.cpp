@@ -8,7 +8,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     // Lets the desktop match the window to its entry and icon, on Wayland too.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.knivesgame.Knives"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(KNIVES_APP_ID));
     try {
         ui::MainWindow window;
         window.start();

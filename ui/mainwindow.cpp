@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDirIterator>
 #include <QIcon>
 #include <QLayout>
 #include <QLineEdit>
@@ -26,14 +27,14 @@ game::NumericText systemNumericText() {
     return game::NumericText(QLocale::system().decimalPoint().toStdString());
 }
 
-QIcon knifeIcon(const pictures::PictureStore& store) {
-    const QImage& knife = store.GetPicture(game::PictureId::PicKnife).image();
-    QIcon icon;
-    for (const int size : {16, 32, 64}) {
-        icon.addPixmap(QPixmap::fromImage(
-            knife.scaled(size, size, Qt::KeepAspectRatio, Qt::FastTransformation)));
-    }
-    return icon;
+// The icon theme's icon for the desktop id, so that the window matches its
+// desktop entry; the same drawing built in where the theme has none.
+QIcon knifeIcon() {
+    QIcon builtIn;
+    QDirIterator files(QStringLiteral(":/windowicon"), QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        builtIn.addFile(files.next());
+    return QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID), builtIn);
 }
 
 } // namespace
@@ -46,7 +47,7 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(form.caption));
     setAccessibleName(QString::fromStdString(form.caption));
-    setWindowIcon(knifeIcon(m_store));
+    setWindowIcon(knifeIcon());
     // The elements never move, so neither resizing nor maximising would help.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

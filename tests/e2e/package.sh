@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured and built tree, unpacks it into
-# a throw-away root and starts the installed program until its window shows.
-# Runs inside xvfb-run.
+# Builds the Debian package from a configured and built tree, checks it with
+# lintian, unpacks it into a throw-away root, checks what is there and starts
+# the installed program until its window shows. Runs inside xvfb-run.
 #
-# usage: package.sh <cpack> <build dir> <desktop id>
+# usage: package.sh <cpack> <build dir> <desktop id> <icon size>...
 set -euo pipefail
 
 cpack=$1
 build=$2
 id=$3
+shift 3
+sizes=("$@")
 export QT_QPA_PLATFORM=xcb
 
 # shellcheck source=common.sh
@@ -19,13 +21,22 @@ fail() {
     exit 1
 }
 
-"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 \
+# Started from an empty folder without -B, cpack must leave that folder alone
+# and write the package and its scratch files into the build tree.
+mkdir "$work/cwd"
+rm -f "$build"/package/*.deb
+(cd "$work/cwd" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB) >"$work/cpack.log" 2>&1 \
     || { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
-debs=("$work"/out/*.deb)
+[ -z "$(ls -A "$work/cwd")" ] \
+    || fail "cpack wrote into the folder it ran from: $(ls -A "$work/cwd")"
+debs=("$build"/package/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 deb=${debs[0]}
 echo "built $(basename "$deb")"
 
+echo "lintian --fail-on error,warning --display-info:"
+lintian --fail-on error,warning --display-info "$deb" 2>&1 | tee "$work/lintian.log" \
+    || fail "lintian found errors or warnings"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 # Computed from the binary: the Qt libraries it links must be there.
@@ -37,22 +48,48 @@ done
 
 root=$work/root
 dpkg -x "$deb" "$root"
-binary=$root/usr/bin/knives
-[ -x "$binary" ] || fail "no executable usr/bin/knives in the package"
+binary=$root/usr/games/knives
+[ -x "$binary" ] || fail "no executable usr/games/knives in the package"
+[ ! -e "$root/usr/bin" ] || fail "the package has a usr/bin: $(ls "$root/usr/bin")"
 if readelf -d "$binary" | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
     fail "the installed binary still looks for libraries in the build tree"
 fi
-for file in "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml"; do
+for file in "usr/share/applications/$id.desktop" "usr/share/metainfo/$id.metainfo.xml" \
+    usr/share/man/man6/knives.6.gz usr/share/doc/knives/copyright \
+    usr/share/doc/knives/changelog.gz "usr/share/icons/hicolor/scalable/apps/$id.svg" \
+    "usr/share/icons/hicolor/symbolic/apps/$id-symbolic.svg"; do
     [ -f "$root/$file" ] || fail "no $file in the package"
 done
-for size in 16 24 32 48 64 128 256; do
+
+# Each PNG icon: the size its folder names, square, and the drawing filling it
+# to the usual margins: neither a small picture lost in the middle nor one
+# cut off at the edges.
+for size in "${sizes[@]}"; do
     icon=$root/usr/share/icons/hicolor/${size}x${size}/apps/$id.png
     [ -f "$icon" ] || fail "no ${size}x${size} icon in the package"
     file -b "$icon" | grep -q "PNG image data, $size x $size," \
         || fail "the ${size}x${size} icon is $(file -b "$icon")"
+    read -r w h x y < <(convert "$icon" -alpha extract -format '%@\n' info: | tr 'x+' '  ')
+    echo "icon $size: drawing ${w}x${h} at +$x+$y"
+    larger=$((w > h ? w : h))
+    [ $((larger * 100)) -ge $((size * 80)) ] \
+        || fail "the ${size}x${size} icon's drawing spans only $larger px"
+    if [ "$size" -ge 32 ]; then
+        [ "$x" -ge 1 ] && [ "$y" -ge 1 ] \
+            && [ $((x + w)) -lt "$size" ] && [ $((y + h)) -lt "$size" ] \
+            || fail "the ${size}x${size} icon's drawing touches its edge"
+    fi
+    centre_x=$((2 * x + w - size)) centre_y=$((2 * y + h - size))
+    [ "${centre_x#-}" -le $((size / 5)) ] && [ "${centre_y#-}" -le $((size / 5)) ] \
+        || fail "the ${size}x${size} icon's drawing is off centre"
 done
-grep -qx "Icon=$id" "$root/usr/share/applications/$id.desktop" \
-    || fail "the desktop entry does not name the installed icon"
+
+entry=$root/usr/share/applications/$id.desktop
+grep -qx "Icon=$id" "$entry" || fail "the desktop entry does not name the installed icon"
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+# Debian finds games in /usr/games; the entry's command must be the program there.
+[ "$command" = knives ] || [ "$command" = /usr/games/knives ] \
+    || fail "the desktop entry runs $command, not the installed knives"
 
 "$binary" >"$work/knives.log" 2>&1 &
 pid=$!

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
+#
+# A plain `cmake --install` into a throw-away prefix, as a player installs to
+# ~/.local: the binary where PATH finds it, the desktop entry running it, the
+# manual page where man finds it, and an install manifest naming exactly the
+# installed files, which a later cpack run leaves as it was.
+#
+# usage: install.sh <cmake> <cpack> <build dir> <desktop id>
+set -euo pipefail
+
+cmake=$1
+cpack=$2
+build=$3
+id=$4
+
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 \
+    || { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+
+[ -x "$prefix/bin/knives" ] || fail "no executable bin/knives under the prefix"
+[ ! -e "$prefix/games" ] || fail "a plain install put something in games/"
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$prefix/share/applications/$id.desktop")
+[ -x "$prefix/bin/$command" ] || fail "the desktop entry runs $command, which is not in bin/"
+
+# A locale that always exists, so that man has nothing to warn about but the page.
+export LC_ALL=C.UTF-8
+page=$prefix/share/man/man6/knives.6.gz
+[ -f "$page" ] || fail "no manual page in share/man/man6"
+# man finds the page through the prefix's bin, as it does for ~/.local/bin.
+found=$(PATH="$prefix/bin:/usr/bin:/bin" MANPATH= man -w 6 knives 2>/dev/null || true)
+[ "$found" = "$page" ] || fail "man -w 6 knives gives '$found', not $page"
+rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.err") \
+    || fail "man could not render the page"
+[ ! -s "$work/man.err" ] || { cat "$work/man.err" >&2; fail "man warned about the page"; }
+grep -q "knives - throw knives at three figures" <<<"$rendered" \
+    || fail "the rendered page lacks its NAME line"
+
+manifest=$build/install_manifest.txt
+[ -f "$manifest" ] || fail "cmake --install wrote no install_manifest.txt"
+listed=$(sort "$manifest")
+present=$(find "$prefix" -type f | sort)
+[ "$listed" = "$present" ] || {
+    diff <(echo "$listed") <(echo "$present") >&2 || true
+    fail "install_manifest.txt does not list exactly the installed files"
+}
+
+before=$(sha256sum "$manifest")
+"$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/package" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
+[ "$(sha256sum "$manifest")" = "$before" ] \
+    || fail "cpack rewrote install_manifest.txt: $(head -3 "$manifest")"
+echo "PASS: installed into a prefix; the manifest survives cpack"
