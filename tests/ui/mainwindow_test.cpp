@@ -18,15 +18,15 @@ namespace {
 
 using Start = WindowTest;
 
-// The window opens as Form1 with a fixed client area of 367 by 392 pixels, the
-// score at 0 and the caret in the score box.
+// The window opens as Form1 with a client area of 367 by 392 pixels that the
+// player may resize and maximise, the score at 0 and the caret in the score box.
 TEST_F(Start, OpensAsForm1WithTheFocusInTheScoreBox) {
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(window().accessibleName(), QStringLiteral("Form1"));
     EXPECT_FALSE(window().windowIcon().isNull());
     EXPECT_EQ(view()->size(), QSize(367, 392));
-    EXPECT_EQ(window().minimumSize(), window().maximumSize());
-    EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_NE(window().minimumSize(), window().maximumSize());
+    EXPECT_TRUE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(score(), QStringLiteral("0"));
     EXPECT_EQ(QApplication::focusWidget(), scoreBox());
     EXPECT_FALSE(panel()->isVisible());

@@ -124,7 +124,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 
     // The crate is opaque: its rectangle shows exactly the scaled source.
     const game::SceneElement& crate = m_scene.element("Image8");
-    const QRect device = ScenePainter::deviceRect(crate.rect(), ratio);
+    const QRect device = TwipScale().devicePixels(crate.rect(), ratio);
     EXPECT_EQ(device, QRect(160, 608, 194, 114));
     const QImage expected =
         m_store.GetPicture(game::PictureId::PicCrate)
@@ -140,7 +140,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
     // A head over the window colour: the source scaled once and laid over it,
     // so its cut-out edge blends into the window colour and nothing lighter.
     const game::SceneElement& head = m_scene.element("Image1");
-    const QRect headDevice = ScenePainter::deviceRect(head.rect(), ratio);
+    const QRect headDevice = TwipScale().devicePixels(head.rect(), ratio);
     QImage alone(headDevice.size(), QImage::Format_ARGB32_Premultiplied);
     alone.fill(QColor(192, 192, 255));
     {
@@ -152,7 +152,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
                 .scaled(headDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     // Rows above the body's top.
-    const int bodyTop = ScenePainter::deviceRect(m_scene.element("Image6").rect(), ratio).top();
+    const int bodyTop = TwipScale().devicePixels(m_scene.element("Image6").rect(), ratio).top();
     int mismatches = 0;
     for (int y = 0; headDevice.y() + y < bodyTop; ++y) {
         for (int x = 0; x < headDevice.width(); ++x)
