@@ -7,7 +7,8 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
+    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils
+    weston qt6-wayland openbox wmctrl
     clang libclang-rt-14-dev
     desktop-file-utils appstream dpkg-dev file
 )

@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
+# Plays the real game as a native Wayland client of weston. Weston runs on its
+# X11 backend inside the X server that xvfb-run started, so xdotool's pointer
+# and keys reach the game as Wayland input; the protocol log (WAYLAND_DEBUG)
+# shows what the game asked for and the score box's text.
+#
+# usage: wayland.sh <path to knives>
+set -euo pipefail
+
+knives=$1
+
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+westonPid=""
+stop_weston() {
+    if [ -n "$westonPid" ]; then
+        kill "$westonPid" 2>/dev/null || true
+        wait "$westonPid" 2>/dev/null || true
+    fi
+    cleanup
+}
+trap stop_weston EXIT
+
+fail() {
+    echo "FAIL (wayland): $*" >&2
+    cp "$work/knives.log" /tmp/wt10/last-knives.log 2>/dev/null || true
+    for log in weston knives; do
+        if [ -s "$work/$log.log" ]; then
+            echo "--- $log said (last lines):" >&2
+            grep -v '^\[[0-9.]*\] *\(->\)\? *wl_\(surface\|buffer\|callback\|shm\)' "$work/$log.log" \
+                | tail -n 30 >&2
+        fi
+    done
+    exit 1
+}
+
+poll() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+readonly outputWidth=1000 outputHeight=740 windowColour=C0C0FF
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
+weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
+    --width=$outputWidth --height=$outputHeight >"$work/weston.log" 2>&1 &
+westonPid=$!
+socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
+poll 10 socket_ready || fail "weston opened no socket within 10 s"
+
+WAYLAND_DISPLAY=knives QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+    env -u DISPLAY -u QT_SCALE_FACTOR "$knives" >"$work/knives.log" 2>&1 &
+pid=$!
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+logged() { grep -qF -- "$1" "$work/knives.log"; }
+# The score box's text, as the game last told the compositor's text input.
+score() {
+    grep -o 'set_surrounding_text("[^"]*"' "$work/knives.log" | tail -n 1 | sed 's/.*("//; s/"$//'
+}
+score_is() { [ "$(score)" = "$1" ]; }
+
+# How far right the dark ink of the score box's text reaches in a screenshot,
+# in pixels from the box's inner left edge: about 8 for "0", 20 more for "500".
+ink_width() {
+    convert "$1" -crop "280x12+$((62 + offsetX))+$((420 + offsetY))" -depth 8 txt:- \
+        | awk -F'[ ,:()]+' 'NR > 1 && $3 < 100 && $4 < 100 && $5 < 100 && $1 > max { max = $1 }
+                            END { print max + 0 }'
+}
+
+poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
+logged 'set_app_id("io.github.knivesgame.Knives")' \
+    || fail "the app id is not io.github.knivesgame.Knives: $(grep -o 'set_app_id([^)]*)' "$work/knives.log")"
+poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
+score_is 0 || fail "the score box reads '$(score)' at start"
+
+# Weston's key binding Super+Shift+M maximises the focused window; keys reach
+# weston while the pointer lies over its output.
+xdotool mousemove --sync 5 5
+xdotool key --clearmodifiers super+shift+m
+maximised() { logged "set_window_geometry(0, 0, $outputWidth, $outputHeight)"; }
+poll 5 maximised || fail "the game did not take the maximised size $outputWidth x $outputHeight"
+sleep 0.3
+alive || fail "the game ended when maximised"
+
+# The window now fills the output from its top-left corner. Where xdotool's
+# pointer lands in the window is read back from the pointer's motion events.
+xdotool mousemove --sync 600 400
+motion() { grep -o 'wl_pointer@[0-9]*\.motion([0-9]*, [0-9.]*, [0-9.]*)' "$work/knives.log" | tail -n 1; }
+moved_to() { motion | grep -q ', 600\.\|, [0-9.]*, 400\.'; }
+poll 5 eval '[ -n "$(motion)" ]' || fail "no pointer motion reached the game"
+sleep 0.2
+read -r surfaceX surfaceY < <(motion | sed 's/.*(\([0-9]*\), \([0-9.]*\), \([0-9.]*\))/\2 \3/' | awk '{ printf "%d %d\n", $1, $2 }')
+offsetX=$((600 - surfaceX)) offsetY=$((400 - surfaceY))
+
+# The window colour fills what lies right of and below the scene, which ends
+# at 367 x 392 pixels under the title bar and menu bar, well above y = 500.
+shot=$work/shot.png
+import -silent -window root "$shot"
+[ -n "${KNIVES_SHOT:-}" ] && cp "$shot" "$KNIVES_SHOT"
+colour() {
+    convert "$shot" -crop "1x1+$(($1 + offsetX))+$(($2 + offsetY))" -depth 8 txt:- \
+        | awk 'NR == 2 { for (i = 1; i <= NF; i++) if ($i ~ /^#/) { print substr($i, 2, 6); exit } }'
+}
+for at in "450 100" "700 300" "900 650" "200 550" "50 700"; do
+    read -r x y <<<"$at"
+    [ "$(colour "$x" "$y")" = "$windowColour" ] || fail "surface pixel ($x, $y) is #$(colour "$x" "$y"), expected the window colour"
+done
+
+# A press in the new area is a background press: a knife and 500 points.
+# The compositor hears the box's text only when it takes the focus, so the
+# score is read off the screen: "0" has become three digits.
+before=$(ink_width "$shot")
+[ "$before" -ge 4 ] && [ "$before" -le 12 ] || fail "the score box's '0' reaches $before px, expected 4 to 12"
+xdotool mousemove --sync $((700 + offsetX)) $((300 + offsetY)) click 1
+sleep 0.3
+import -silent -window root "$shot"
+after=$(ink_width "$shot")
+[ "$after" -ge $((before + 12)) ] && [ "$after" -le $((before + 26)) ] \
+    || fail "after the press the score's ink reaches $after px, from $before: not three digits"
+knife=0
+for dx in 2 5 8 11 14; do
+    for dy in 2 5 8 11; do
+        [ "$(colour $((700 + dx)) $((300 + dy)))" = "$windowColour" ] || knife=1
+    done
+done
+[ "$knife" -eq 1 ] || fail "no knife drawn where the press landed"
+
+# File > Exit by its access keys ends the game with status 0.
+xdotool key --clearmodifiers alt+f
+sleep 0.3
+xdotool key --clearmodifiers e
+exited() { ! alive; }
+poll 5 exited || fail "the game still runs 5 s after File > Exit"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
+echo "PASS (wayland)"
