@@ -61,13 +61,15 @@ public:
     // and for the label the text's ink, which may reach past its right edge.
     QRect drawnRect(const game::SceneElement& element) const;
 
+    // The label's font, sized for the scale.
+    QFont labelFont() const;
+
 private:
     void paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect);
     void drawElement(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
     QRect drawnRect(const game::SceneElement& element, const game::RectF& twips) const;
-    QFont labelFont() const;
     const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
 
     const game::Scene& m_scene;
