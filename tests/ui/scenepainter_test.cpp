@@ -6,6 +6,7 @@
 #include "game/pointerrouter.h"
 #include "game/scene.h"
 #include "pictures/picturestore.h"
+#include "ui/twipscale.h"
 
 #include <QPainter>
 
@@ -24,15 +25,15 @@ class ScenePainterTest : public ::testing::Test {
 protected:
     void SetUp() override { m_store.LoadPictures(); }
 
-    QImage blank(qreal ratio) {
-        QImage image(QSize(367, 392) * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage blank(qreal ratio, QSize size = QSize(367, 392)) {
+        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::magenta);
         return image;
     }
 
     QImage everything(ScenePainter& painter, qreal ratio) {
-        QImage image = blank(ratio);
+        QImage image = blank(ratio, painter.clientRect().size());
         QPainter p(&image);
         painter.paintEverything(p);
         return image;
@@ -62,9 +63,18 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
         {"big knife", [&] { m_rules.Image4_MouseDown(MouseButton::Middle, 0, 20, 2200); }},
         {"off the edge", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 5400, 5800); }},
     };
-    for (const qreal ratio : {1.0, 2.0}) {
+    struct Screen {
+        qreal ratio;
+        qreal dotsPerInch;
+    };
+    for (const Screen screen : {Screen{1, 96}, Screen{1.25, 96}, Screen{1.5, 96}, Screen{2, 96},
+                                Screen{1, 120}}) {
+        const qreal ratio = screen.ratio;
         m_scene = game::BuildScene();
         ScenePainter painter(m_scene, m_store);
+        painter.setScale(TwipScale(screen.dotsPerInch));
+        painter.setClientSize(QSize(qRound(5505 * screen.dotsPerInch / 1440),
+                                    qRound(5880 * screen.dotsPerInch / 1440)));
         QImage incremental = everything(painter, ratio);
         for (const Step& step : steps) {
             step.act();
@@ -75,14 +85,16 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
                 for (const QRect& rect : dirty)
                     painter.paint(p, rect);
             }
-            ASSERT_EQ(incremental, everything(painter, ratio)) << step.what << " at " << ratio;
+            ASSERT_EQ(incremental, everything(painter, ratio))
+                << step.what << " at " << ratio << ", " << screen.dotsPerInch << " dpi";
         }
     }
 }
 
-// After a long run of random presses and menu commands, and with a change
-// beneath the template that is not a new knife, the layered repaint still
-// gives exactly the frame that drawing everything afresh gives.
+// After a long run of random presses and menu commands, with a change beneath
+// the template that is not a new knife and the window grown half-way through
+// (presses then landing in the new area too), the layered repaint still gives
+// exactly the frame that drawing everything afresh gives.
 TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
     game::PointerRouter router(m_scene, m_rules);
     ScenePainter painter(m_scene, m_store);
@@ -90,6 +102,7 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> x(0, 5505);
     std::uniform_real_distribution<float> y(0, 5880);
+    const QSize grown(560, 470);
     std::uniform_int_distribution<int> action(0, 99);
     const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
     for (int step = 0; step < 4000; ++step) {
@@ -100,7 +113,15 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
             m_commands.MnuBlindFold_Click();
         else if (step == 2500)
             m_scene.at("Image7").setLeft(60); // a crate moves: the layer must be redrawn
-        else
+        else if (step == 2000) {
+            // The window grows: the toolkit repaints all of it at the new size.
+            painter.setClientSize(grown);
+            incremental = blank(1.0, grown);
+            QPainter p(&incremental);
+            painter.paint(p, painter.clientRect());
+            x = std::uniform_real_distribution<float>(0, grown.width() * 15.0f);
+            y = std::uniform_real_distribution<float>(0, grown.height() * 15.0f);
+        } else
             router.press(buttons[step % 3], 0, x(random), y(random));
         {
             QPainter p(&incremental);
@@ -112,6 +133,12 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
         }
     }
     EXPECT_GT(m_scene.thrownKnifeCount(), 300u); // the run really piled knives up
+    EXPECT_EQ(incremental.size(), grown);
+    int beyond = 0; // knives thrown in the new area
+    for (std::size_t i = 2; i < m_scene.thrownKnifeCount() + 2; ++i)
+        beyond += m_scene.hasKnife(static_cast<int>(i)) &&
+                  m_scene.element("ImgKnife", static_cast<int>(i)).left > 5505;
+    EXPECT_GT(beyond, 20);
 }
 
 // On a screen of twice the density each picture is scaled once, from its own
@@ -162,18 +189,48 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 }
 
 // The template knife's element has the knife picture's own size, so at a ratio
-// of 1 its opaque pixels are the picture's own.
-TEST_F(ScenePainterTest, KnifeAtItsOwnSizeIsCopiedPixelForPixel) {
-    ScenePainter painter(m_scene, m_store);
-    const QImage frame = everything(painter, 1);
+// of 1 its opaque pixels are the picture's own and at a ratio of 2 each one
+// is a 2 x 2 block of exactly that colour: no filter softens the pixel art.
+TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
     const QImage& knife = m_store.GetPicture(game::PictureId::PicKnife).image();
-    for (int y = 0; y < knife.height(); ++y) {
-        for (int x = 0; x < knife.width(); ++x) {
-            if (qAlpha(knife.pixel(x, y)) == 255) {
-                EXPECT_EQ(frame.pixel(80 + x, 168 + y), knife.pixel(x, y)) << x << "," << y;
+    for (const int ratio : {1, 2}) {
+        ScenePainter painter(m_scene, m_store);
+        const QImage frame = everything(painter, ratio);
+        int mismatches = 0;
+        for (int y = 0; y < knife.height(); ++y) {
+            for (int x = 0; x < knife.width(); ++x) {
+                if (qAlpha(knife.pixel(x, y)) != 255)
+                    continue;
+                for (int dy = 0; dy < ratio; ++dy) {
+                    for (int dx = 0; dx < ratio; ++dx) {
+                        mismatches += frame.pixel((80 + x) * ratio + dx, (168 + y) * ratio + dy) !=
+                                      knife.pixel(x, y);
+                    }
+                }
             }
         }
+        EXPECT_EQ(mismatches, 0) << "ratio " << ratio;
     }
+}
+
+// At 120 dpi twelve twips make a pixel: the client area is 459 x 490 and the
+// crates and the score row sit where those twips put them.
+TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
+    const TwipScale scale(120);
+    EXPECT_EQ(scale.toPixelSize(5505, 5880), QSize(459, 490));
+    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect(), 1), QRect(100, 380, 121, 71));
+    EXPECT_EQ(scale.nearestPixels(m_scene.element("TxtPoints").rect()), QRect(70, 460, 371, 24));
+    EXPECT_EQ(scale.toTwips(QPointF(100.5, 2)), QPointF(1206, 24));
+    EXPECT_EQ(TwipScale(96).twipsPerPixel(), 15.0f);
+
+    ScenePainter painter(m_scene, m_store);
+    painter.setScale(scale);
+    painter.setClientSize(QSize(459, 490));
+    const QImage frame = everything(painter, 1);
+    const QImage& crate = m_store.GetPicture(game::PictureId::PicCrate).image();
+    const QImage expected =
+        crate.scaled(121, 71, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(frame.copy(100, 380, 121, 71), expected.convertToFormat(frame.format()));
 }
 
 } // namespace
