@@ -104,40 +104,51 @@ offsetX=$((600 - surfaceX)) offsetY=$((400 - surfaceY))
 
 # The window colour fills what lies right of and below the scene, which ends
 # at 367 x 392 pixels under the title bar and menu bar, well above y = 500.
+# The screen is read again until the maximised window has been drawn.
 shot=$work/shot.png
-import -silent -window root "$shot"
-[ -n "${KNIVES_SHOT:-}" ] && cp "$shot" "$KNIVES_SHOT"
 colour() {
     convert "$shot" -crop "1x1+$(($1 + offsetX))+$(($2 + offsetY))" -depth 8 txt:- \
         | awk 'NR == 2 { for (i = 1; i <= NF; i++) if ($i ~ /^#/) { print substr($i, 2, 6); exit } }'
 }
-for at in "450 100" "700 300" "900 650" "200 550" "50 700"; do
-    read -r x y <<<"$at"
-    [ "$(colour "$x" "$y")" = "$windowColour" ] || fail "surface pixel ($x, $y) is #$(colour "$x" "$y"), expected the window colour"
-done
+new_area_bare() {
+    import -silent -window root "$shot"
+    local at x y
+    for at in "450 100" "700 300" "900 650" "200 550" "50 700"; do
+        read -r x y <<<"$at"
+        [ "$(colour "$x" "$y")" = "$windowColour" ] || { badPixel="($x, $y) #$(colour "$x" "$y")"; return 1; }
+    done
+    before=$(ink_width "$shot")
+    [ "$before" -ge 4 ] && [ "$before" -le 12 ]
+}
+poll 5 new_area_bare || fail "the maximised window: pixel $badPixel, the score's '0' reaches ${before:-?} px (expected 4 to 12)"
+[ -n "${KNIVES_SHOT:-}" ] && cp "$shot" "$KNIVES_SHOT"
 
 # A press in the new area is a background press: a knife and 500 points.
 # The compositor hears the box's text only when it takes the focus, so the
 # score is read off the screen: "0" has become three digits.
-before=$(ink_width "$shot")
-[ "$before" -ge 4 ] && [ "$before" -le 12 ] || fail "the score box's '0' reaches $before px, expected 4 to 12"
 xdotool mousemove --sync $((700 + offsetX)) $((300 + offsetY)) click 1
-sleep 0.3
-import -silent -window root "$shot"
-after=$(ink_width "$shot")
-[ "$after" -ge $((before + 12)) ] && [ "$after" -le $((before + 26)) ] \
-    || fail "after the press the score's ink reaches $after px, from $before: not three digits"
-knife=0
-for dx in 2 5 8 11 14; do
-    for dy in 2 5 8 11; do
-        [ "$(colour $((700 + dx)) $((300 + dy)))" = "$windowColour" ] || knife=1
+knife_and_score() {
+    import -silent -window root "$shot"
+    after=$(ink_width "$shot")
+    [ "$after" -ge $((before + 12)) ] && [ "$after" -le $((before + 26)) ] || return 1
+    local dx dy
+    for dx in 2 5 8 11 14; do
+        for dy in 2 5 8 11; do
+            [ "$(colour $((700 + dx)) $((300 + dy)))" = "$windowColour" ] || return 0
+        done
     done
-done
-[ "$knife" -eq 1 ] || fail "no knife drawn where the press landed"
+    return 1
+}
+poll 5 knife_and_score \
+    || fail "after the press: the score's ink reaches ${after:-?} px from $before (not three digits), or no knife where it landed"
 
 # File > Exit by its access keys ends the game with status 0.
+popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
+shown=$(popups)
 xdotool key --clearmodifiers alt+f
-sleep 0.3
+menu_open() { [ "$(popups)" -gt "$shown" ]; }
+poll 5 menu_open || fail "Alt+F opened no menu"
+sleep 0.1
 xdotool key --clearmodifiers e
 exited() { ! alive; }
 poll 5 exited || fail "the game still runs 5 s after File > Exit"
