@@ -48,7 +48,9 @@ find_window() {
 }
 
 start_game() {
-    "$knives" >"$work/knives.log" 2>&1 &
+    # The game has no command line: Qt's own options, given here, must change
+    # neither the caption nor the layout.
+    "$knives" "$@" >"$work/knives.log" 2>&1 &
     pid=$!
     poll 15 find_window || fail "no visible window named Form1 within 15 s"
     local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -148,7 +150,7 @@ menu() {
 }
 
 scenario_presses() {
-    start_game
+    start_game -qwindowtitle Hello -reverse -platform offscreen
     # Bare background between the crate row and the score row.
     press_twips 2500 5450
     expect_score 500 "background press"

@@ -34,12 +34,17 @@ TEST_F(Start, OpensAsForm1WithTheFocusInTheScoreBox) {
     EXPECT_EQ(panel()->accessibleName(), QStringLiteral("Blindfold"));
 }
 
-// The window stands in the middle of its screen.
+// The window stands in the middle of its screen; on a screen smaller than the
+// window its top-left corner, and so its title bar and menu bar, stay on it.
 TEST_F(Start, IsCentredOnTheScreen) {
     const QRect available = window().screen()->availableGeometry();
     const QRect frame = window().frameGeometry();
-    if (frame.width() > available.width() || frame.height() > available.height())
-        GTEST_SKIP() << "the screen is smaller than the window";
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        EXPECT_GE(frame.left(), available.left());
+        EXPECT_GE(frame.top(), available.top());
+        EXPECT_LE(frame.left(), std::max(available.left(), available.center().x() - frame.width() / 2 + 1));
+        return;
+    }
     const QPoint offset =
         (frame.topLeft() + frame.bottomRight() + QPoint(1, 1)) / 2 - available.center();
     EXPECT_LE(std::abs(offset.x()), 1);
