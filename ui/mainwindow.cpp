@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
-#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -48,9 +47,6 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QString::fromStdString(form.caption));
     setAccessibleName(QString::fromStdString(form.caption));
     setWindowIcon(knifeIcon(m_store));
-    // The window may be resized and maximised, as every compositor, tiling
-    // ones included, may demand; the elements stay where they are and the
-    // window colour fills the rest.
 
     createActions();
     createMenus();
@@ -61,6 +57,9 @@ MainWindow::MainWindow(QWidget* parent)
 }
 
 void MainWindow::start() {
+    // The window opens at the scene's size but may be resized and maximised,
+    // as every compositor, tiling ones included, may demand: the elements stay
+    // where they are and the window colour fills the rest.
     ensurePolished();
     resize(sizeHint());
     centreOnScreen();
