@@ -70,7 +70,8 @@ score() {
 score_is() { [ "$(score)" = "$1" ]; }
 
 # How far right the dark ink of the score box's text reaches in a screenshot,
-# in pixels from the box's inner left edge: about 8 for "0", 20 more for "500".
+# in pixels from the box's inner left edge: about 8 for "0" (less while it is
+# shown selected, white on blue) and 20 to 30 for "500".
 ink_width() {
     convert "$1" -crop "280x12+$((62 + offsetX))+$((420 + offsetY))" -depth 8 txt:- \
         | awk -F'[ ,:()]+' 'NR > 1 && $3 < 100 && $4 < 100 && $5 < 100 && $1 > max { max = $1 }
@@ -106,6 +107,7 @@ offsetX=$((600 - surfaceX)) offsetY=$((400 - surfaceY))
 # at 367 x 392 pixels under the title bar and menu bar, well above y = 500.
 # The screen is read again until the maximised window has been drawn.
 shot=$work/shot.png
+badPixel="none" before="" after=""
 colour() {
     convert "$shot" -crop "1x1+$(($1 + offsetX))+$(($2 + offsetY))" -depth 8 txt:- \
         | awk 'NR == 2 { for (i = 1; i <= NF; i++) if ($i ~ /^#/) { print substr($i, 2, 6); exit } }'
@@ -118,9 +120,9 @@ new_area_bare() {
         [ "$(colour "$x" "$y")" = "$windowColour" ] || { badPixel="($x, $y) #$(colour "$x" "$y")"; return 1; }
     done
     before=$(ink_width "$shot")
-    [ "$before" -ge 4 ] && [ "$before" -le 12 ]
+    [ "$before" -le 12 ]
 }
-poll 5 new_area_bare || fail "the maximised window: pixel $badPixel, the score's '0' reaches ${before:-?} px (expected 4 to 12)"
+poll 5 new_area_bare || fail "the maximised window: pixel $badPixel off, or the score's '0' reaches ${before:-?} px (expected at most 12)"
 [ -n "${KNIVES_SHOT:-}" ] && cp "$shot" "$KNIVES_SHOT"
 
 # A press in the new area is a background press: a knife and 500 points.
@@ -130,7 +132,7 @@ xdotool mousemove --sync $((700 + offsetX)) $((300 + offsetY)) click 1
 knife_and_score() {
     import -silent -window root "$shot"
     after=$(ink_width "$shot")
-    [ "$after" -ge $((before + 12)) ] && [ "$after" -le $((before + 26)) ] || return 1
+    [ "$after" -ge 18 ] && [ "$after" -le 34 ] || return 1
     local dx dy
     for dx in 2 5 8 11 14; do
         for dy in 2 5 8 11; do
@@ -140,7 +142,7 @@ knife_and_score() {
     return 1
 }
 poll 5 knife_and_score \
-    || fail "after the press: the score's ink reaches ${after:-?} px from $before (not three digits), or no knife where it landed"
+    || fail "after the press: the score's ink reaches ${after:-?} px (not three digits), or no knife where it landed"
 
 # File > Exit by its access keys ends the game with status 0.
 popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
