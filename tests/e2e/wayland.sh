@@ -25,7 +25,6 @@ trap stop_weston EXIT
 
 fail() {
     echo "FAIL (wayland): $*" >&2
-    cp "$work/knives.log" /tmp/wt10/last-knives.log 2>/dev/null || true
     for log in weston knives; do
         if [ -s "$work/$log.log" ]; then
             echo "--- $log said (last lines):" >&2
@@ -47,6 +46,18 @@ poll() {
 }
 
 readonly outputWidth=1000 outputHeight=740 windowColour=C0C0FF
+
+# In the sanitizer pass Qt's Wayland client leaves a little memory to the end
+# of the process (wayland-lsan.supp), and the EGL driver it loads is unloaded
+# before LeakSanitizer looks, leaving reports that no suppression can name;
+# without it the widgets draw into shared memory just the same.
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    suppressions=$work/lsan.supp
+    existing=$(sed -nE 's/^(.*:)?suppressions=([^:]*).*/\2/p' <<<"$LSAN_OPTIONS")
+    cat ${existing:+"$existing"} "$(dirname "${BASH_SOURCE[0]}")/wayland-lsan.supp" >"$suppressions"
+    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$suppressions"
+    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
+fi
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -71,11 +82,28 @@ score_is() { [ "$(score)" = "$1" ]; }
 
 # How far right the dark ink of the score box's text reaches in a screenshot,
 # in pixels from the box's inner left edge: about 8 for "0" (less while it is
-# shown selected, white on blue) and 20 to 30 for "500".
+# shown selected, white on blue) and 20 to 30 for "500". The box's text row
+# lies 370 to 382 px below the scene's top, from 58 px right of its left edge.
 ink_width() {
-    convert "$1" -crop "280x12+$((62 + offsetX))+$((420 + offsetY))" -depth 8 txt:- \
+    convert "$1" -crop "280x12+$((sceneLeft + 58 + offsetX))+$((sceneTop + 370 + offsetY))" \
+        -depth 8 txt:- \
         | awk -F'[ ,:()]+' 'NR > 1 && $3 < 100 && $4 < 100 && $5 < 100 && $1 > max { max = $1 }
                             END { print max + 0 }'
+}
+
+# The first pixel of the window colour along a strip of the screenshot, in
+# surface pixels from the strip's start: a row (x, y, length) or a column.
+first_window_colour() {
+    local geometry
+    if [ "$1" = row ]; then
+        geometry="${4}x1+$(($2 + offsetX))+$(($3 + offsetY))"
+    else
+        geometry="1x${4}+$(($2 + offsetX))+$(($3 + offsetY))"
+    fi
+    convert "$shot" -crop "$geometry" -depth 8 txt:- \
+        | awk -F'[ ,:()]+' -v along="$1" -v bg="#$windowColour" \
+            'NR > 1 && index($0, bg) { print (along == "row" ? $1 : $2); found = 1; exit }
+             END { if (!found) print -1 }'
 }
 
 poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
@@ -107,13 +135,19 @@ offsetX=$((600 - surfaceX)) offsetY=$((400 - surfaceY))
 # at 367 x 392 pixels under the title bar and menu bar, well above y = 500.
 # The screen is read again until the maximised window has been drawn.
 shot=$work/shot.png
-badPixel="none" before="" after=""
+badPixel="none" before="" after="" sceneTop=0 sceneLeft=0
 colour() {
     convert "$shot" -crop "1x1+$(($1 + offsetX))+$(($2 + offsetY))" -depth 8 txt:- \
         | awk 'NR == 2 { for (i = 1; i <= NF; i++) if ($i ~ /^#/) { print substr($i, 2, 6); exit } }'
 }
 new_area_bare() {
     import -silent -window root "$shot"
+    # Where the scene starts: below the title bar, if Qt draws one, and the
+    # menu bar; right of the window's border, if any.
+    sceneTop=$(first_window_colour column 450 0 200)
+    [ "$sceneTop" -ge 0 ] || { badPixel="the scene's top"; return 1; }
+    sceneLeft=$(first_window_colour row 0 $((sceneTop + 10)) 20)
+    [ "$sceneLeft" -ge 0 ] || { badPixel="the scene's left"; return 1; }
     local at x y
     for at in "450 100" "700 300" "900 650" "200 550" "50 700"; do
         read -r x y <<<"$at"
@@ -148,9 +182,13 @@ poll 5 knife_and_score \
 popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
 shown=$(popups)
 xdotool key --clearmodifiers alt+f
-menu_open() { [ "$(popups)" -gt "$shown" ]; }
+# Open once the compositor placed the menu and it covers the scene's top-left.
+menu_open() {
+    [ "$(popups)" -gt "$shown" ] || return 1
+    import -silent -window root "$shot"
+    [ "$(colour $((sceneLeft + 40)) $((sceneTop + 15)))" != "$windowColour" ]
+}
 poll 5 menu_open || fail "Alt+F opened no menu"
-sleep 0.1
 xdotool key --clearmodifiers e
 exited() { ! alive; }
 poll 5 exited || fail "the game still runs 5 s after File > Exit"
