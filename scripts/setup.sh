@@ -6,16 +6,17 @@
 #        setup.sh test   that and everything the tests need (the default)
 set -euo pipefail
 
-# Building and playing: the compiler, CMake, Ninja and Qt.
+# Building and playing: the compiler, CMake, Ninja and Qt (with its Wayland plugin).
 play_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev
+    qt6-base-dev qt6-svg-dev qt6-wayland
 )
 
 # Testing: everything else the test command uses.
 test_packages=(
     libgtest-dev libbenchmark-dev
-    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
+    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils
+    weston openbox wmctrl
     clang libclang-rt-14-dev
     desktop-file-utils appstream appstream-util dpkg-dev file
     lintian reuse man-db

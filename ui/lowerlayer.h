@@ -27,6 +27,9 @@ public:
     // changed beneath the template.
     void noteChanges(const game::Scene::Changes& changes);
 
+    // Marks the image for drawing afresh, as when the scale changed.
+    void invalidate() { m_valid = false; }
+
     // The image, brought up to date for a client area of the given size.
     const QImage& image(QSize widgetSize, qreal ratio);
 

@@ -6,12 +6,13 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
-#include <QLayout>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -48,36 +49,64 @@ MainWindow::MainWindow(QWidget* parent)
     setWindowTitle(QString::fromStdString(form.caption));
     setAccessibleName(QString::fromStdString(form.caption));
     setWindowIcon(knifeIcon());
-    // The elements never move, so neither resizing nor maximising would help.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
 
     createActions();
     createMenus();
 
     m_view = new SceneWidget(m_scene, m_router, m_store, this);
     setCentralWidget(m_view);
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void MainWindow::start() {
-    adjustSize();
+    // The window opens at the scene's size but may be resized and maximised,
+    // as every compositor, tiling ones included, may demand: the elements stay
+    // where they are and the window colour fills the rest.
+    ensurePolished();
+    resize(sizeHint());
     centreOnScreen();
     show();
     // The frame is known only once the window is shown, where the platform
-    // tells it at all.
+    // tells it at all; a window manager may tell it later still.
     centreOnScreen();
     activateWindow();
     m_view->scoreBox()->setFocus(Qt::OtherFocusReason);
 }
 
+bool MainWindow::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::WindowActivate:
+        // The window manager framed the window after it was placed.
+        if (m_centring && frameGeometry().size() - size() != m_centredFrameExtra)
+            centreOnScreen();
+        break;
+    case QEvent::WindowStateChange:
+        m_centring = m_centring && windowState() == Qt::WindowNoState;
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::event(event);
+}
+
 void MainWindow::centreOnScreen() {
+    // On Wayland the compositor places windows, and a client cannot move them.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
     const QScreen* screen = this->screen();
     if (!screen)
         return;
+    const QRect available = screen->availableGeometry();
     QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(available.center());
+    // Larger than the screen, the window keeps its title bar and menu bar on it.
+    frame.moveLeft(std::max(frame.left(), available.left()));
+    frame.moveTop(std::max(frame.top(), available.top()));
+    m_centredFrameExtra = frameGeometry().size() - size();
+    // Once centred within a frame, the window stays where the player puts it.
+    if (!m_centredFrameExtra.isNull())
+        m_centring = false;
     if (frame.topLeft() != frameGeometry().topLeft())
         move(frame.topLeft());
 }
@@ -140,11 +169,11 @@ void MainWindow::refresh() {
 }
 
 float MainWindow::outerWidth() const {
-    return static_cast<float>(frameGeometry().width()) * game::kTwipsPerPixel;
+    return m_view->scale().toTwips(frameGeometry().width());
 }
 
 float MainWindow::outerHeight() const {
-    return static_cast<float>(frameGeometry().height()) * game::kTwipsPerPixel;
+    return m_view->scale().toTwips(frameGeometry().height());
 }
 
 void MainWindow::exitProgram() {

@@ -41,6 +41,9 @@ public:
     float outerHeight() const override;
     void exitProgram() override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void createActions();
     void createMenus();
@@ -53,6 +56,10 @@ private:
     game::MenuCommands m_commands;
     game::PointerRouter m_router;
     SceneWidget* m_view = nullptr;
+    // Centres again when the window manager reports a frame after placing,
+    // until the window was centred within one or left its normal state.
+    bool m_centring = true;
+    QSize m_centredFrameExtra;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_gameMenu = nullptr;

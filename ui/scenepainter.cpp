@@ -4,9 +4,11 @@
 #include "pictures/picturestore.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
@@ -17,24 +19,11 @@ QColor toColor(const game::Rgb& rgb) {
     return QColor(rgb.red, rgb.green, rgb.blue);
 }
 
-QRectF logicalRect(const game::RectF& twips) {
-    return QRectF(twips.left / game::kTwipsPerPixel, twips.top / game::kTwipsPerPixel,
-                  twips.width / game::kTwipsPerPixel, twips.height / game::kTwipsPerPixel);
-}
-
-QFont labelFont() {
-    QFont font(QString::fromUtf8(game::kLabelFontFamily.data(),
-                                 static_cast<qsizetype>(game::kLabelFontFamily.size())));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(game::kLabelFontPointSize);
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
 } // namespace
 
 ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStore& store)
     : m_scene(scene), m_store(store),
+      m_clientSize(m_scale.toPixelSize(scene.form().clientWidth, scene.form().clientHeight)),
       m_layer(scene, [this](QPainter& painter, const game::SceneElement& element, qreal ratio) {
           drawElement(painter, element, ratio);
       }) {
@@ -42,56 +31,74 @@ ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStor
 
 QRegion ScenePainter::noteChanges(const game::Scene::Changes& changes) {
     m_layer.noteChanges(changes);
-    return dirtyRegion(m_scene, changes);
+    return dirtyRegion(changes);
 }
 
-QRect ScenePainter::widgetRect(const game::RectF& twips) {
-    const int left = static_cast<int>(std::floor(twips.left / game::kTwipsPerPixel));
-    const int top = static_cast<int>(std::floor(twips.top / game::kTwipsPerPixel));
-    const int right = static_cast<int>(std::ceil(twips.right() / game::kTwipsPerPixel));
-    const int bottom = static_cast<int>(std::ceil(twips.bottom() / game::kTwipsPerPixel));
-    return QRect(left, top, right - left, bottom - top);
+void ScenePainter::setScale(const TwipScale& scale) {
+    if (scale == m_scale)
+        return;
+    m_scale = scale;
+    m_layer.invalidate();
 }
 
-QRect ScenePainter::deviceRect(const game::RectF& twips, qreal devicePixelRatio) {
-    const qreal scale = devicePixelRatio / game::kTwipsPerPixel;
-    const int left = qRound(twips.left * scale);
-    const int top = qRound(twips.top * scale);
-    const int right = qRound(twips.right() * scale);
-    const int bottom = qRound(twips.bottom() * scale);
-    return QRect(left, top, right - left, bottom - top);
+void ScenePainter::setClientSize(QSize size) {
+    m_clientSize = size.expandedTo(QSize(0, 0));
 }
 
-QRegion ScenePainter::dirtyRegion(const game::Scene& scene, const game::Scene::Changes& changes) {
-    const QRect client = clientRect(scene);
+QFont ScenePainter::labelFont() const {
+    QFont font(QString::fromUtf8(game::kLabelFontFamily.data(),
+                                 static_cast<qsizetype>(game::kLabelFontFamily.size())));
+    font.setStyleHint(QFont::SansSerif);
+    // Sized in pixels from the scale's own dots per inch, so that the text
+    // grows with the elements whatever device it is drawn on.
+    const qreal dotsPerInch = 1440.0 / m_scale.twipsPerPixel();
+    font.setPixelSize(std::max(1, qRound(game::kLabelFontPointSize * dotsPerInch / 72.0)));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QRect ScenePainter::drawnRect(const game::SceneElement& element) const {
+    return drawnRect(element, element.rect());
+}
+
+QRect ScenePainter::drawnRect(const game::SceneElement& element, const game::RectF& twips) const {
+    const QRect rect = m_scale.coveringPixels(twips);
+    if (element.kind != game::ElementKind::Label)
+        return rect;
+    // The text's ink from the label's top-left corner, a pixel wider all round
+    // for anti-aliasing.
+    const QFontMetricsF metrics(labelFont());
+    const QRectF ink = metrics.boundingRect(QString::fromStdString(element.text))
+                           .translated(m_scale.toPixels(twips).topLeft() +
+                                       QPointF(0, metrics.ascent()));
+    return rect | ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+QRegion ScenePainter::dirtyRegion(const game::Scene::Changes& changes) const {
+    const QRect client = clientRect();
     if (changes.overflowed)
         return client;
     QRegion dirty;
     for (const game::SceneChange& change : changes.elements) {
-        const game::SceneElement& element = scene.elementAt(change.slot);
+        const game::SceneElement& element = m_scene.elementAt(change.slot);
         // The text boxes and the button are widgets that repaint themselves.
         if (element.kind != game::ElementKind::Picture && element.kind != game::ElementKind::Label)
             continue;
         if (!change.created && change.shownBefore)
-            dirty += widgetRect(change.rectBefore);
+            dirty += drawnRect(element, change.rectBefore);
         if (element.visible)
-            dirty += widgetRect(element.rect());
+            dirty += drawnRect(element);
     }
     return dirty & client;
 }
 
-QRect ScenePainter::clientRect(const game::Scene& scene) {
-    const game::FormProperties& form = scene.form();
-    return widgetRect({0, 0, form.clientWidth, form.clientHeight});
-}
-
 void ScenePainter::paintEverything(QPainter& painter) {
-    paintFromScratch(painter, clientRect(m_scene));
+    paintFromScratch(painter, clientRect());
 }
 
 void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QImage& layer = m_layer.image(clientRect(m_scene).size(), ratio);
+    const QImage& layer = m_layer.image(m_clientSize, ratio);
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -102,7 +109,7 @@ void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     for (std::size_t position = LowerLayer::kTemplatePosition + 1; position-- > 0;) {
         const game::SceneElement& element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (element.visible && widgetRect(element.rect()).intersects(dirtyWidgetRect))
+        if (element.visible && drawnRect(element).intersects(dirtyWidgetRect))
             drawElement(painter, element, ratio);
     }
     painter.restore();
@@ -124,7 +131,7 @@ void ScenePainter::paintFromScratch(QPainter& painter, const QRect& dirtyWidgetR
     for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
         const game::SceneElement& element =
             m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (element.visible && widgetRect(element.rect()).intersects(dirtyWidgetRect))
+        if (element.visible && drawnRect(element).intersects(dirtyWidgetRect))
             drawElement(painter, element, ratio);
     }
     painter.restore();
@@ -136,10 +143,10 @@ void ScenePainter::drawPicture(QPainter& painter, const game::SceneElement& elem
     game::RectF twips = element.rect();
     if (!element.stretch) {
         const pictures::DecodedPicture& picture = m_store.GetPicture(*element.picture);
-        twips.width = static_cast<float>(picture.width()) * game::kTwipsPerPixel;
-        twips.height = static_cast<float>(picture.height()) * game::kTwipsPerPixel;
+        twips.width = m_scale.toTwips(picture.width());
+        twips.height = m_scale.toTwips(picture.height());
     }
-    const QRect device = deviceRect(twips, ratio);
+    const QRect device = m_scale.devicePixels(twips, ratio);
     if (device.isEmpty())
         return;
     const QImage& image = scaledPicture(*element.picture, device.size());
@@ -151,11 +158,14 @@ void ScenePainter::drawPicture(QPainter& painter, const game::SceneElement& elem
 }
 
 void ScenePainter::drawLabel(QPainter& painter, const game::SceneElement& element) {
-    const QRectF rect = logicalRect(element.rect());
+    const QRectF rect = m_scale.toPixels(element.rect());
     painter.fillRect(rect, toColor(element.backColor.value_or(m_scene.form().backColor)));
     painter.setFont(labelFont());
     painter.setPen(toColor(m_scene.form().foreColor));
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop, QString::fromStdString(element.text));
+    // Not clipped to the label: the face may set the text a pixel or two wider
+    // than the rectangle, and the free pixels before the score box take it.
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromStdString(element.text));
 }
 
 const QImage& ScenePainter::scaledPicture(game::PictureId id, QSize deviceSize) {
@@ -166,9 +176,15 @@ const QImage& ScenePainter::scaledPicture(game::PictureId id, QSize deviceSize) 
                                     std::make_pair(deviceSize.width(), deviceSize.height()));
     auto found = m_scaled.find(key);
     if (found == m_scaled.end()) {
-        // The source is premultiplied, so filtering never pulls the colour of
-        // transparent pixels into the cut-out's edge.
-        QImage scaled = source.scaled(deviceSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // At a whole multiple of its own size a picture is enlarged pixel for
+        // pixel, so pixel art stays crisp. Otherwise it is filtered; the source
+        // is premultiplied, so filtering never pulls the colour of transparent
+        // pixels into the cut-out's edge.
+        const bool wholeMultiple = deviceSize.width() % source.width() == 0 &&
+                                   deviceSize.height() % source.height() == 0;
+        QImage scaled = source.scaled(deviceSize, Qt::IgnoreAspectRatio,
+                                      wholeMultiple ? Qt::FastTransformation
+                                                    : Qt::SmoothTransformation);
         if (scaled.format() != QImage::Format_ARGB32_Premultiplied)
             scaled = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         found = m_scaled.emplace(key, std::move(scaled)).first;

@@ -3,7 +3,9 @@
 #include "game/pictureid.h"
 #include "game/scene.h"
 #include "ui/lowerlayer.h"
+#include "ui/twipscale.h"
 
+#include <QFont>
 #include <QImage>
 #include <QRect>
 #include <QRegion>
@@ -42,27 +44,38 @@ public:
 
     // The widget pixels to repaint for the changes a handler made: where each
     // drawn element was before and where it is now.
-    static QRegion dirtyRegion(const game::Scene& scene, const game::Scene::Changes& changes);
+    QRegion dirtyRegion(const game::Scene::Changes& changes) const;
 
-    // The whole client area in widget pixels.
-    static QRect clientRect(const game::Scene& scene);
+    // The conversion between twips and widget pixels; the widget takes it from
+    // its screen. Changing it draws everything afresh.
+    void setScale(const TwipScale& scale);
+    const TwipScale& scale() const { return m_scale; }
 
-    // The widget pixels an element's rectangle touches.
-    static QRect widgetRect(const game::RectF& twips);
+    // The widget's size in pixels, which the window may make larger or smaller
+    // than the scene's client area; the window colour fills whatever the
+    // scene leaves bare. The scene's client area until told otherwise.
+    void setClientSize(QSize size);
+    QRect clientRect() const { return QRect(QPoint(0, 0), m_clientSize); }
 
-    // The device pixels an element covers at the given ratio. Each edge is
-    // rounded on its own, so neighbours that meet in twips meet on screen.
-    static QRect deviceRect(const game::RectF& twips, qreal devicePixelRatio);
+    // The widget pixels that drawing an element may touch: its rectangle,
+    // and for the label the text's ink, which may reach past its right edge.
+    QRect drawnRect(const game::SceneElement& element) const;
+
+    // The label's font, sized for the scale.
+    QFont labelFont() const;
 
 private:
     void paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect);
     void drawElement(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
+    QRect drawnRect(const game::SceneElement& element, const game::RectF& twips) const;
     const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
 
     const game::Scene& m_scene;
     const pictures::PictureStore& m_store;
+    TwipScale m_scale;
+    QSize m_clientSize;
     // Each picture scaled once per device size, so a paint only blits.
     std::map<std::pair<int, std::pair<int, int>>, QImage> m_scaled;
     LowerLayer m_layer;

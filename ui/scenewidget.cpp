@@ -4,6 +4,7 @@
 #include "game/scene.h"
 
 #include <QLineEdit>
+#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,22 +41,13 @@ game::ShiftState toGameShift(Qt::KeyboardModifiers modifiers) {
     return shift;
 }
 
-// Controls sit on whole pixels.
-QRect controlRect(const game::RectF& twips) {
-    return QRect(
-        qRound(twips.left / game::kTwipsPerPixel), qRound(twips.top / game::kTwipsPerPixel),
-        qRound(twips.width / game::kTwipsPerPixel), qRound(twips.height / game::kTwipsPerPixel));
-}
-
 } // namespace
 
 SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
                          const pictures::PictureStore& store, QWidget* parent)
     : QWidget(parent), m_scene(scene), m_router(router), m_painter(scene, store),
-      m_cmdBlack(new QPushButton(this)), m_txtPoints(new QLineEdit(this)) {
-    const game::FormProperties& form = scene.form();
-    setFixedSize(qRound(form.clientWidth / game::kTwipsPerPixel),
-                 qRound(form.clientHeight / game::kTwipsPerPixel));
+      m_cmdBlack(new QPushButton(this)), m_txtPoints(new ScoreBox(this)) {
+    m_painter.setScale(TwipScale::forScreen(screen()));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
     m_cmdBlack->setObjectName(QStringLiteral("CmdBlack"));
@@ -76,9 +68,42 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
     m_txtPoints->setObjectName(QStringLiteral("TxtPoints"));
     m_txtPoints->setAccessibleName(tr("Points:"));
     connect(m_txtPoints, &QLineEdit::textEdited, this,
-            [this](const QString& text) { m_scene.at("TxtPoints").setText(text.toStdString()); });
+            [this](const QString& text) {
+                m_scene.at("TxtPoints").setText(ScoreBox::toModelText(text));
+            });
 
     syncControls();
+}
+
+QSize SceneWidget::sizeHint() const {
+    const game::FormProperties& form = m_scene.form();
+    return scale().toPixelSize(form.clientWidth, form.clientHeight);
+}
+
+QSize SceneWidget::minimumSizeHint() const {
+    return QSize(0, 0);
+}
+
+bool SceneWidget::event(QEvent* event) {
+    // A window moved to a screen of another density, or the density changed.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        updateScale();
+    return QWidget::event(event);
+}
+
+void SceneWidget::updateScale() {
+    const TwipScale scale = TwipScale::forScreen(screen());
+    if (scale == m_painter.scale())
+        return;
+    m_painter.setScale(scale);
+    syncControls();
+    updateGeometry();
+    update();
+}
+
+void SceneWidget::resizeEvent(QResizeEvent* event) {
+    m_painter.setClientSize(size());
+    QWidget::resizeEvent(event);
 }
 
 void SceneWidget::paintEvent(QPaintEvent* event) {
@@ -106,7 +131,7 @@ void SceneWidget::routePress(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const QPointF twips = event->position() * game::kTwipsPerPixel;
+    const QPointF twips = scale().toTwips(event->position());
     m_router.press(*button, toGameShift(event->modifiers()), static_cast<float>(twips.x()),
                    static_cast<float>(twips.y()));
     refresh();
@@ -122,15 +147,16 @@ QRegion SceneWidget::refresh() {
 
 void SceneWidget::syncControls() {
     const game::SceneElement& points = m_scene.element("TxtPoints");
-    const QString text = QString::fromStdString(points.text);
-    if (m_txtPoints->text() != text)
-        m_txtPoints->setText(text);
-    m_txtPoints->setGeometry(controlRect(points.rect()));
+    // Only a handler's change is written back: the box keeps its caret and
+    // undo history through presses that score nothing.
+    if (ScoreBox::toModelText(m_txtPoints->text()) != points.text)
+        m_txtPoints->setText(ScoreBox::fromModelText(points.text));
+    m_txtPoints->setGeometry(scale().nearestPixels(points.rect()));
     m_txtPoints->setVisible(points.visible);
     m_txtPoints->setEnabled(points.enabled);
 
     const game::SceneElement& panel = m_scene.element("CmdBlack");
-    m_cmdBlack->setGeometry(controlRect(panel.rect()));
+    m_cmdBlack->setGeometry(scale().nearestPixels(panel.rect()));
     m_cmdBlack->setEnabled(panel.enabled);
     // A disabled button swallows presses; this one lets them through to the
     // scene, which routes them past it.

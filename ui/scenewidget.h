@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ui/scenepainter.h"
+#include "ui/scorebox.h"
 
 #include <QRegion>
 #include <QWidget>
 
-class QLineEdit;
 class QPushButton;
 
 namespace game {
@@ -31,6 +31,12 @@ public:
     QLineEdit* scoreBox() const { return m_txtPoints; }
     QPushButton* blindfoldPanel() const { return m_cmdBlack; }
     ScenePainter& scenePainter() { return m_painter; }
+    const TwipScale& scale() const { return m_painter.scale(); }
+
+    // The scene's client area at the screen's scale; the widget itself may be
+    // made larger or smaller.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     // Brings the widget up to date after a handler changed the scene: repaints
     // what changed and updates the score box and the panel. Gives the region
@@ -38,6 +44,8 @@ public:
     QRegion refresh();
 
 protected:
+    bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -45,12 +53,13 @@ protected:
 private:
     void routePress(QMouseEvent* event);
     void syncControls();
+    void updateScale();
 
     game::Scene& m_scene;
     game::PointerRouter& m_router;
     ScenePainter m_painter;
     QPushButton* m_cmdBlack;
-    QLineEdit* m_txtPoints;
+    ScoreBox* m_txtPoints;
 };
 
 } // namespace ui

@@ -45,6 +45,8 @@ for library in libc6 libqt6core6 libqt6gui6 libqt6widgets6; do
         || fail "Depends lacks $library"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section is not games"
+# Qt loads its Wayland plugin at run time, so only a recommendation brings it.
+[ "$(dpkg-deb -f "$deb" Recommends)" = qt6-wayland ] || fail "the package does not recommend qt6-wayland"
 
 root=$work/root
 dpkg -x "$deb" "$root"

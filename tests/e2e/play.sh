@@ -4,7 +4,8 @@
 # the clipboard and the screen's pixels.
 #
 # usage: play.sh <path to knives> <scenario>
-# Scenarios: presses, doubleclick, menus, blindfold, exit.
+# Scenarios: presses, doubleclick, menus, blindfold, exit; and under openbox:
+# framed (centred, maximised, closed by the window manager) and small_screen.
 set -euo pipefail
 
 knives=$1
@@ -47,7 +48,9 @@ find_window() {
 }
 
 start_game() {
-    "$knives" >"$work/knives.log" 2>&1 &
+    # The game has no command line: Qt's own options, given here, must change
+    # neither the caption nor the layout.
+    "$knives" "$@" >"$work/knives.log" 2>&1 &
     pid=$!
     poll 15 find_window || fail "no visible window named Form1 within 15 s"
     local X Y WIDTH HEIGHT SCREEN WINDOW
@@ -147,7 +150,7 @@ menu() {
 }
 
 scenario_presses() {
-    start_game
+    start_game -qwindowtitle Hello -reverse -platform offscreen
     # Bare background between the crate row and the score row.
     press_twips 2500 5450
     expect_score 500 "background press"
@@ -269,6 +272,113 @@ scenario_blindfold() {
 
 exited() { ! alive; }
 
+# Starts openbox and waits until it manages the screen.
+start_window_manager() {
+    openbox >"$work/openbox.log" 2>&1 &
+    wm=$!
+    wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    poll 10 wm_ready || fail "openbox did not take the screen within 10 s"
+}
+
+# Where the window manager put the game's client window, on the root window.
+client_geometry() {
+    local info
+    info=$(xwininfo -id "$wid")
+    clientX=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$info")
+    clientY=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$info")
+    clientW=$(awk '/^ *Width:/ { print $NF }' <<<"$info")
+    clientH=$(awk '/^ *Height:/ { print $NF }' <<<"$info")
+}
+
+# The frame: the client window grown by _NET_FRAME_EXTENTS (left, right, top, bottom).
+frame_geometry() {
+    local extents
+    extents=$(xprop -id "$wid" _NET_FRAME_EXTENTS | sed -n 's/.*= //p' | tr -d ' ')
+    [ -n "$extents" ] || return 1
+    IFS=, read -r extLeft extRight extTop extBottom <<<"$extents"
+    client_geometry
+    frameX=$((clientX - extLeft)) frameY=$((clientY - extTop))
+    frameW=$((clientW + extLeft + extRight)) frameH=$((clientH + extTop + extBottom))
+}
+
+# The screen's available area from _NET_WORKAREA.
+work_area() {
+    IFS=, read -r areaX areaY areaW areaH _ <<<"$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | tr -d ' ')"
+}
+
+# The frame's centre twice over, against the available area's, within 1 px.
+centred() {
+    frame_geometry || return 1
+    local dx=$((2 * frameX + frameW - 2 * areaX - areaW)) dy=$((2 * frameY + frameH - 2 * areaY - areaH))
+    [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
+}
+
+start_framed_game() {
+    start_window_manager
+    "$knives" >"$work/knives.log" 2>&1 &
+    pid=$!
+    framed() { find_window && xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q =; }
+    poll 15 framed || fail "no framed window named Form1 within 15 s"
+    # The client window holds the menu bar above the scene.
+    client_geometry
+    menuHeight=$((clientH - clientHeight))
+    [ "$menuHeight" -gt 0 ] || fail "client window is $clientH px high, no room for a menu bar"
+    originX=$clientX originY=$((clientY + menuHeight))
+}
+
+scenario_framed() {
+    start_framed_game
+    local class
+    class=$(xprop -id "$wid" WM_CLASS)
+    [[ "$class" == *'"io.github.knivesgame.Knives"' ]] || fail "WM_CLASS is $class"
+    work_area
+    poll 5 centred || fail "frame at ($frameX, $frameY) $frameW x $frameH is not centred on the area ($areaX, $areaY) $areaW x $areaH"
+    xdotool windowfocus --sync "$wid"
+    expect_score 0 "score at start"
+
+    wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
+    maximised() { client_geometry; [ "$clientW" -gt $((areaW - 20)) ] && [ "$clientH" -gt $((areaH - 60)) ]; }
+    poll 5 maximised || fail "the window did not grow to the screen when maximised: $clientW x $clientH"
+    alive || fail "the game ended when maximised"
+    originX=$clientX originY=$((clientY + menuHeight))
+    [ -n "${KNIVES_SHOT:-}" ] && import -silent -window root "$KNIVES_SHOT"
+    # The window colour fills what lies right of and below the scene.
+    local x y
+    for x in 400 600 $((clientW - 5)); do
+        for y in 10 300 450 $((clientH - menuHeight - 5)); do
+            expect_pixel "$x" "$y" "$windowColour" "the new area"
+        done
+    done
+    expect_pixel 200 450 "$windowColour" "below the score row"
+    # Presses there are background presses.
+    press 600 300
+    expect_score 500 "press right of the scene"
+    press 200 500 3
+    expect_score 1000 "right-button press below the scene"
+    pixels 600 300 20 18 >"$work/knife.txt"
+    grep -qv " $windowColour\$" "$work/knife.txt" || fail "no knife drawn at (600, 300)"
+
+    # Closing through the window manager asks the window to close.
+    wmctrl -i -c "$wid"
+    poll 5 exited || fail "the game still runs 5 s after the window manager closed it"
+    local status=0
+    wait "$pid" || status=$?
+    pid=""
+    [ "$status" -eq 0 ] || fail "closing the window ended the game with status $status"
+}
+
+# On a screen smaller than the window, its title bar and menu bar stay on it.
+scenario_small_screen() {
+    start_framed_game
+    work_area
+    on_screen() { frame_geometry && [ "$frameX" -ge "$areaX" ] && [ "$frameY" -ge "$areaY" ]; }
+    poll 5 on_screen || fail "the frame's top-left corner ($frameX, $frameY) lies off the screen"
+    # And the menu bar takes its access key.
+    xdotool windowfocus --sync "$wid"
+    menu f
+    alive || fail "the game ended on the small screen"
+}
+
 scenario_exit() {
     start_game
     menu f e
@@ -280,7 +390,7 @@ scenario_exit() {
 }
 
 case "$scenario" in
-    presses | doubleclick | menus | blindfold | exit) "scenario_$scenario" ;;
+    presses | doubleclick | menus | blindfold | exit | framed | small_screen) "scenario_$scenario" ;;
     *) echo "unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
 echo "PASS ($scenario)"

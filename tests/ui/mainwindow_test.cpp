@@ -18,15 +18,15 @@ namespace {
 
 using Start = WindowTest;
 
-// The window opens as Form1 with a fixed client area of 367 by 392 pixels, the
-// score at 0 and the caret in the score box.
+// The window opens as Form1 with a client area of 367 by 392 pixels that the
+// player may resize and maximise, the score at 0 and the caret in the score box.
 TEST_F(Start, OpensAsForm1WithTheFocusInTheScoreBox) {
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(window().accessibleName(), QStringLiteral("Form1"));
     EXPECT_FALSE(window().windowIcon().isNull());
     EXPECT_EQ(view()->size(), QSize(367, 392));
-    EXPECT_EQ(window().minimumSize(), window().maximumSize());
-    EXPECT_FALSE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_NE(window().minimumSize(), window().maximumSize());
+    EXPECT_TRUE(window().windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(score(), QStringLiteral("0"));
     EXPECT_EQ(QApplication::focusWidget(), scoreBox());
     EXPECT_FALSE(panel()->isVisible());
@@ -34,12 +34,17 @@ TEST_F(Start, OpensAsForm1WithTheFocusInTheScoreBox) {
     EXPECT_EQ(panel()->accessibleName(), QStringLiteral("Blindfold"));
 }
 
-// The window stands in the middle of its screen.
+// The window stands in the middle of its screen; on a screen smaller than the
+// window its top-left corner, and so its title bar and menu bar, stay on it.
 TEST_F(Start, IsCentredOnTheScreen) {
     const QRect available = window().screen()->availableGeometry();
     const QRect frame = window().frameGeometry();
-    if (frame.width() > available.width() || frame.height() > available.height())
-        GTEST_SKIP() << "the screen is smaller than the window";
+    if (frame.width() > available.width() || frame.height() > available.height()) {
+        EXPECT_GE(frame.left(), available.left());
+        EXPECT_GE(frame.top(), available.top());
+        EXPECT_LE(frame.left(), std::max(available.left(), available.center().x() - frame.width() / 2 + 1));
+        return;
+    }
     const QPoint offset =
         (frame.topLeft() + frame.bottomRight() + QPoint(1, 1)) / 2 - available.center();
     EXPECT_LE(std::abs(offset.x()), 1);

@@ -7,6 +7,7 @@
 #include "game/scene.h"
 #include "pictures/picturestore.h"
 #include "support/fakewindowhost.h"
+#include "ui/twipscale.h"
 
 #include <QPainter>
 
@@ -25,15 +26,15 @@ class ScenePainterTest : public ::testing::Test {
 protected:
     void SetUp() override { m_store.LoadPictures(); }
 
-    QImage blank(qreal ratio) {
-        QImage image(QSize(367, 392) * ratio, QImage::Format_ARGB32_Premultiplied);
+    QImage blank(qreal ratio, QSize size = QSize(367, 392)) {
+        QImage image((QSizeF(size) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(ratio);
         image.fill(Qt::magenta);
         return image;
     }
 
     QImage everything(ScenePainter& painter, qreal ratio) {
-        QImage image = blank(ratio);
+        QImage image = blank(ratio, painter.clientRect().size());
         QPainter p(&image);
         painter.paintEverything(p);
         return image;
@@ -64,9 +65,18 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
         {"big knife", [&] { m_rules.Image4_MouseDown(MouseButton::Middle, 0, 20, 2200); }},
         {"off the edge", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 5400, 5800); }},
     };
-    for (const qreal ratio : {1.0, 2.0}) {
+    struct Screen {
+        qreal ratio;
+        qreal dotsPerInch;
+    };
+    for (const Screen screen : {Screen{1, 96}, Screen{1.25, 96}, Screen{1.5, 96}, Screen{2, 96},
+                                Screen{1, 120}}) {
+        const qreal ratio = screen.ratio;
         m_scene = game::BuildScene();
         ScenePainter painter(m_scene, m_store);
+        painter.setScale(TwipScale(screen.dotsPerInch));
+        painter.setClientSize(QSize(qRound(5505 * screen.dotsPerInch / 1440),
+                                    qRound(5880 * screen.dotsPerInch / 1440)));
         QImage incremental = everything(painter, ratio);
         for (const Step& step : steps) {
             step.act();
@@ -77,14 +87,16 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
                 for (const QRect& rect : dirty)
                     painter.paint(p, rect);
             }
-            ASSERT_EQ(incremental, everything(painter, ratio)) << step.what << " at " << ratio;
+            ASSERT_EQ(incremental, everything(painter, ratio))
+                << step.what << " at " << ratio << ", " << screen.dotsPerInch << " dpi";
         }
     }
 }
 
-// After a long run of random presses and menu commands, and with a change
-// beneath the template that is not a new knife, the layered repaint still
-// gives exactly the frame that drawing everything afresh gives.
+// After a long run of random presses and menu commands, with a change beneath
+// the template that is not a new knife and the window grown half-way through
+// (presses then landing in the new area too), the layered repaint still gives
+// exactly the frame that drawing everything afresh gives.
 TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
     game::PointerRouter router(m_scene, m_rules);
     ScenePainter painter(m_scene, m_store);
@@ -92,6 +104,7 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
     std::mt19937 random(2024);
     std::uniform_real_distribution<float> x(0, 5505);
     std::uniform_real_distribution<float> y(0, 5880);
+    const QSize grown(560, 470);
     std::uniform_int_distribution<int> action(0, 99);
     const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
     for (int step = 0; step < 4000; ++step) {
@@ -102,7 +115,15 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
             m_commands.MnuBlindFold_Click();
         else if (step == 2500)
             m_scene.at("Image7").setLeft(60); // a crate moves: the layer must be redrawn
-        else
+        else if (step == 2000) {
+            // The window grows: the toolkit repaints all of it at the new size.
+            painter.setClientSize(grown);
+            incremental = blank(1.0, grown);
+            QPainter p(&incremental);
+            painter.paint(p, painter.clientRect());
+            x = std::uniform_real_distribution<float>(0, grown.width() * 15.0f);
+            y = std::uniform_real_distribution<float>(0, grown.height() * 15.0f);
+        } else
             router.press(buttons[step % 3], 0, x(random), y(random));
         {
             QPainter p(&incremental);
@@ -114,6 +135,12 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
         }
     }
     EXPECT_GT(m_scene.thrownKnifeCount(), 300u); // the run really piled knives up
+    EXPECT_EQ(incremental.size(), grown);
+    int beyond = 0; // knives thrown in the new area
+    for (std::size_t i = 2; i < m_scene.thrownKnifeCount() + 2; ++i)
+        beyond += m_scene.hasKnife(static_cast<int>(i)) &&
+                  m_scene.element("ImgKnife", static_cast<int>(i)).left > 5505;
+    EXPECT_GT(beyond, 20);
 }
 
 // On a screen of twice the density each picture is scaled once, from its own
@@ -126,7 +153,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 
     // The crate is opaque: its rectangle shows exactly the scaled source.
     const game::SceneElement& crate = m_scene.element("Image8");
-    const QRect device = ScenePainter::deviceRect(crate.rect(), ratio);
+    const QRect device = TwipScale().devicePixels(crate.rect(), ratio);
     EXPECT_EQ(device, QRect(160, 608, 194, 114));
     const QImage expected =
         m_store.GetPicture(game::PictureId::PicCrate)
@@ -142,7 +169,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
     // A head over the window colour: the source scaled once and laid over it,
     // so its cut-out edge blends into the window colour and nothing lighter.
     const game::SceneElement& head = m_scene.element("Image1");
-    const QRect headDevice = ScenePainter::deviceRect(head.rect(), ratio);
+    const QRect headDevice = TwipScale().devicePixels(head.rect(), ratio);
     QImage alone(headDevice.size(), QImage::Format_ARGB32_Premultiplied);
     alone.fill(QColor(192, 192, 255));
     {
@@ -154,7 +181,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
                 .scaled(headDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     // Rows above the body's top.
-    const int bodyTop = ScenePainter::deviceRect(m_scene.element("Image6").rect(), ratio).top();
+    const int bodyTop = TwipScale().devicePixels(m_scene.element("Image6").rect(), ratio).top();
     int mismatches = 0;
     for (int y = 0; headDevice.y() + y < bodyTop; ++y) {
         for (int x = 0; x < headDevice.width(); ++x)
@@ -164,18 +191,48 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 }
 
 // The template knife's element has the knife picture's own size, so at a ratio
-// of 1 its opaque pixels are the picture's own.
-TEST_F(ScenePainterTest, KnifeAtItsOwnSizeIsCopiedPixelForPixel) {
-    ScenePainter painter(m_scene, m_store);
-    const QImage frame = everything(painter, 1);
+// of 1 its opaque pixels are the picture's own and at a ratio of 2 each one
+// is a 2 x 2 block of exactly that colour: no filter softens the pixel art.
+TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
     const QImage& knife = m_store.GetPicture(game::PictureId::PicKnife).image();
-    for (int y = 0; y < knife.height(); ++y) {
-        for (int x = 0; x < knife.width(); ++x) {
-            if (qAlpha(knife.pixel(x, y)) == 255) {
-                EXPECT_EQ(frame.pixel(80 + x, 168 + y), knife.pixel(x, y)) << x << "," << y;
+    for (const int ratio : {1, 2}) {
+        ScenePainter painter(m_scene, m_store);
+        const QImage frame = everything(painter, ratio);
+        int mismatches = 0;
+        for (int y = 0; y < knife.height(); ++y) {
+            for (int x = 0; x < knife.width(); ++x) {
+                if (qAlpha(knife.pixel(x, y)) != 255)
+                    continue;
+                for (int dy = 0; dy < ratio; ++dy) {
+                    for (int dx = 0; dx < ratio; ++dx) {
+                        mismatches += frame.pixel((80 + x) * ratio + dx, (168 + y) * ratio + dy) !=
+                                      knife.pixel(x, y);
+                    }
+                }
             }
         }
+        EXPECT_EQ(mismatches, 0) << "ratio " << ratio;
     }
+}
+
+// At 120 dpi twelve twips make a pixel: the client area is 459 x 490 and the
+// crates and the score row sit where those twips put them.
+TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
+    const TwipScale scale(120);
+    EXPECT_EQ(scale.toPixelSize(5505, 5880), QSize(459, 490));
+    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect(), 1), QRect(100, 380, 121, 71));
+    EXPECT_EQ(scale.nearestPixels(m_scene.element("TxtPoints").rect()), QRect(70, 460, 371, 24));
+    EXPECT_EQ(scale.toTwips(QPointF(100.5, 2)), QPointF(1206, 24));
+    EXPECT_EQ(TwipScale(96).twipsPerPixel(), 15.0f);
+
+    ScenePainter painter(m_scene, m_store);
+    painter.setScale(scale);
+    painter.setClientSize(QSize(459, 490));
+    const QImage frame = everything(painter, 1);
+    const QImage& crate = m_store.GetPicture(game::PictureId::PicCrate).image();
+    const QImage expected =
+        crate.scaled(121, 71, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(frame.copy(100, 380, 121, 71), expected.convertToFormat(frame.format()));
 }
 
 } // namespace

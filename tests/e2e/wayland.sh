@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
+# Plays the real game as a native Wayland client of weston. Weston runs on its
+# X11 backend inside the X server that xvfb-run started, so xdotool's pointer
+# and keys reach the game as Wayland input; the protocol log (WAYLAND_DEBUG)
+# shows what the game asked for and the score box's text.
+#
+# usage: wayland.sh <path to knives>
+set -euo pipefail
+
+knives=$1
+
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+westonPid=""
+stop_weston() {
+    if [ -n "$westonPid" ]; then
+        kill "$westonPid" 2>/dev/null || true
+        wait "$westonPid" 2>/dev/null || true
+    fi
+    cleanup
+}
+trap stop_weston EXIT
+
+fail() {
+    echo "FAIL (wayland): $*" >&2
+    for log in weston knives; do
+        if [ -s "$work/$log.log" ]; then
+            echo "--- $log said (last lines):" >&2
+            grep -v '^\[[0-9.]*\] *\(->\)\? *wl_\(surface\|buffer\|callback\|shm\)' "$work/$log.log" \
+                | tail -n 30 >&2
+        fi
+    done
+    exit 1
+}
+
+poll() {
+    local limit=$1
+    shift
+    local deadline=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+readonly outputWidth=1000 outputHeight=740 windowColour=C0C0FF
+
+# In the sanitizer pass Qt's Wayland client leaves a little memory to the end
+# of the process (wayland-lsan.supp), and the EGL driver it loads is unloaded
+# before LeakSanitizer looks, leaving reports that no suppression can name;
+# without it the widgets draw into shared memory just the same.
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    suppressions=$work/lsan.supp
+    existing=$(sed -nE 's/^(.*:)?suppressions=([^:]*).*/\2/p' <<<"$LSAN_OPTIONS")
+    cat ${existing:+"$existing"} "$(dirname "${BASH_SOURCE[0]}")/wayland-lsan.supp" >"$suppressions"
+    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$suppressions"
+    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
+fi
+
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
+weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
+    --width=$outputWidth --height=$outputHeight >"$work/weston.log" 2>&1 &
+westonPid=$!
+socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
+poll 10 socket_ready || fail "weston opened no socket within 10 s"
+
+WAYLAND_DISPLAY=knives QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
+    env -u DISPLAY -u QT_SCALE_FACTOR "$knives" >"$work/knives.log" 2>&1 &
+pid=$!
+
+alive() { kill -0 "$pid" 2>/dev/null; }
+logged() { grep -qF -- "$1" "$work/knives.log"; }
+# The score box's text, as the game last told the compositor's text input.
+score() {
+    grep -o 'set_surrounding_text("[^"]*"' "$work/knives.log" | tail -n 1 | sed 's/.*("//; s/"$//'
+}
+score_is() { [ "$(score)" = "$1" ]; }
+
+# How far right the dark ink of the score box's text reaches in a screenshot,
+# in pixels from the box's inner left edge: about 8 for "0" (less while it is
+# shown selected, white on blue) and 20 to 30 for "500". The box's text row
+# lies 370 to 382 px below the scene's top, from 58 px right of its left edge.
+ink_width() {
+    convert "$1" -crop "280x12+$((sceneLeft + 58 + offsetX))+$((sceneTop + 370 + offsetY))" \
+        -depth 8 txt:- \
+        | awk -F'[ ,:()]+' 'NR > 1 && $3 < 100 && $4 < 100 && $5 < 100 && $1 > max { max = $1 }
+                            END { print max + 0 }'
+}
+
+# The first pixel of the window colour along a strip of the screenshot, in
+# surface pixels from the strip's start: a row (x, y, length) or a column.
+first_window_colour() {
+    local geometry
+    if [ "$1" = row ]; then
+        geometry="${4}x1+$(($2 + offsetX))+$(($3 + offsetY))"
+    else
+        geometry="1x${4}+$(($2 + offsetX))+$(($3 + offsetY))"
+    fi
+    convert "$shot" -crop "$geometry" -depth 8 txt:- \
+        | awk -F'[ ,:()]+' -v along="$1" -v bg="#$windowColour" \
+            'NR > 1 && index($0, bg) { print (along == "row" ? $1 : $2); found = 1; exit }
+             END { if (!found) print -1 }'
+}
+
+poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
+logged 'set_app_id("io.github.knivesgame.Knives")' \
+    || fail "the app id is not io.github.knivesgame.Knives: $(grep -o 'set_app_id([^)]*)' "$work/knives.log")"
+poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
+score_is 0 || fail "the score box reads '$(score)' at start"
+
+# Weston's key binding Super+Shift+M maximises the focused window; keys reach
+# weston while the pointer lies over its output.
+xdotool mousemove --sync 5 5
+xdotool key --clearmodifiers super+shift+m
+maximised() { logged "set_window_geometry(0, 0, $outputWidth, $outputHeight)"; }
+poll 5 maximised || fail "the game did not take the maximised size $outputWidth x $outputHeight"
+sleep 0.3
+alive || fail "the game ended when maximised"
+
+# The window now fills the output from its top-left corner. Where xdotool's
+# pointer lands in the window is read back from the pointer's motion events.
+xdotool mousemove --sync 600 400
+motion() { grep -o 'wl_pointer@[0-9]*\.motion([0-9]*, [0-9.]*, [0-9.]*)' "$work/knives.log" | tail -n 1; }
+moved_to() { motion | grep -q ', 600\.\|, [0-9.]*, 400\.'; }
+poll 5 eval '[ -n "$(motion)" ]' || fail "no pointer motion reached the game"
+sleep 0.2
+read -r surfaceX surfaceY < <(motion | sed 's/.*(\([0-9]*\), \([0-9.]*\), \([0-9.]*\))/\2 \3/' | awk '{ printf "%d %d\n", $1, $2 }')
+offsetX=$((600 - surfaceX)) offsetY=$((400 - surfaceY))
+
+# The window colour fills what lies right of and below the scene, which ends
+# at 367 x 392 pixels under the title bar and menu bar, well above y = 500.
+# The screen is read again until the maximised window has been drawn.
+shot=$work/shot.png
+badPixel="none" before="" after="" sceneTop=0 sceneLeft=0
+colour() {
+    convert "$shot" -crop "1x1+$(($1 + offsetX))+$(($2 + offsetY))" -depth 8 txt:- \
+        | awk 'NR == 2 { for (i = 1; i <= NF; i++) if ($i ~ /^#/) { print substr($i, 2, 6); exit } }'
+}
+new_area_bare() {
+    import -silent -window root "$shot"
+    # Where the scene starts: below the title bar, if Qt draws one, and the
+    # menu bar; right of the window's border, if any.
+    sceneTop=$(first_window_colour column 450 0 200)
+    [ "$sceneTop" -ge 0 ] || { badPixel="the scene's top"; return 1; }
+    sceneLeft=$(first_window_colour row 0 $((sceneTop + 10)) 20)
+    [ "$sceneLeft" -ge 0 ] || { badPixel="the scene's left"; return 1; }
+    local at x y
+    for at in "450 100" "700 300" "900 650" "200 550" "50 700"; do
+        read -r x y <<<"$at"
+        [ "$(colour "$x" "$y")" = "$windowColour" ] || { badPixel="($x, $y) #$(colour "$x" "$y")"; return 1; }
+    done
+    before=$(ink_width "$shot")
+    [ "$before" -le 12 ]
+}
+poll 5 new_area_bare || fail "the maximised window: pixel $badPixel off, or the score's '0' reaches ${before:-?} px (expected at most 12)"
+[ -n "${KNIVES_SHOT:-}" ] && cp "$shot" "$KNIVES_SHOT"
+
+# A press in the new area is a background press: a knife and 500 points.
+# The compositor hears the box's text only when it takes the focus, so the
+# score is read off the screen: "0" has become three digits.
+xdotool mousemove --sync $((700 + offsetX)) $((300 + offsetY)) click 1
+knife_and_score() {
+    import -silent -window root "$shot"
+    after=$(ink_width "$shot")
+    [ "$after" -ge 18 ] && [ "$after" -le 34 ] || return 1
+    local dx dy
+    for dx in 2 5 8 11 14; do
+        for dy in 2 5 8 11; do
+            [ "$(colour $((700 + dx)) $((300 + dy)))" = "$windowColour" ] || return 0
+        done
+    done
+    return 1
+}
+poll 5 knife_and_score \
+    || fail "after the press: the score's ink reaches ${after:-?} px (not three digits), or no knife where it landed"
+
+# File > Exit by its access keys ends the game with status 0.
+popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
+shown=$(popups)
+xdotool key --clearmodifiers alt+f
+# Open once the compositor placed the menu and it covers the scene's top-left.
+menu_open() {
+    [ "$(popups)" -gt "$shown" ] || return 1
+    import -silent -window root "$shot"
+    [ "$(colour $((sceneLeft + 40)) $((sceneTop + 15)))" != "$windowColour" ]
+}
+poll 5 menu_open || fail "Alt+F opened no menu"
+xdotool key --clearmodifiers e
+exited() { ! alive; }
+poll 5 exited || fail "the game still runs 5 s after File > Exit"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
+echo "PASS (wayland)"

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#include "ui/twipscale.h"
+
+#include <QScreen>
+
+#include <cmath>
+
+namespace ui {
+
+TwipScale::TwipScale(qreal dotsPerInch)
+    : m_twipsPerPixel(dotsPerInch > 0 ? static_cast<float>(1440.0 / dotsPerInch)
+                                      : game::kTwipsPerPixel) {
+}
+
+TwipScale TwipScale::forScreen(const QScreen* screen) {
+    return screen ? TwipScale(screen->logicalDotsPerInch()) : TwipScale();
+}
+
+QRectF TwipScale::toPixels(const game::RectF& twips) const {
+    return QRectF(twips.left / m_twipsPerPixel, twips.top / m_twipsPerPixel,
+                  twips.width / m_twipsPerPixel, twips.height / m_twipsPerPixel);
+}
+
+QRect TwipScale::coveringPixels(const game::RectF& twips) const {
+    const int left = static_cast<int>(std::floor(twips.left / m_twipsPerPixel));
+    const int top = static_cast<int>(std::floor(twips.top / m_twipsPerPixel));
+    const int right = static_cast<int>(std::ceil(twips.right() / m_twipsPerPixel));
+    const int bottom = static_cast<int>(std::ceil(twips.bottom() / m_twipsPerPixel));
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QRect TwipScale::nearestPixels(const game::RectF& twips) const {
+    return QRect(qRound(twips.left / m_twipsPerPixel), qRound(twips.top / m_twipsPerPixel),
+                 qRound(twips.width / m_twipsPerPixel), qRound(twips.height / m_twipsPerPixel));
+}
+
+QRect TwipScale::devicePixels(const game::RectF& twips, qreal devicePixelRatio) const {
+    const qreal scale = devicePixelRatio / m_twipsPerPixel;
+    const int left = qRound(twips.left * scale);
+    const int top = qRound(twips.top * scale);
+    const int right = qRound(twips.right() * scale);
+    const int bottom = qRound(twips.bottom() * scale);
+    return QRect(left, top, right - left, bottom - top);
+}
+
+QSize TwipScale::toPixelSize(float widthTwips, float heightTwips) const {
+    return QSize(qRound(widthTwips / m_twipsPerPixel), qRound(heightTwips / m_twipsPerPixel));
+}
+
+} // namespace ui

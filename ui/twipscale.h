@@ -1,0 +1,55 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "game/geometry.h"
+
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
+
+class QScreen;
+
+namespace ui {
+
+// The one conversion between the model's twips and the window's logical
+// pixels: 1440 twips to the inch at the screen's logical dots per inch, so
+// fifteen to a pixel at 96 dpi and twelve at 120.
+class TwipScale {
+public:
+    TwipScale() = default;
+    explicit TwipScale(qreal dotsPerInch);
+
+    // The scale of the given screen; 96 dpi when there is none.
+    static TwipScale forScreen(const QScreen* screen);
+
+    float twipsPerPixel() const { return m_twipsPerPixel; }
+
+    // A logical pixel position in twips, exactly.
+    QPointF toTwips(QPointF pixels) const { return pixels * m_twipsPerPixel; }
+    float toTwips(int pixels) const { return static_cast<float>(pixels) * m_twipsPerPixel; }
+
+    // A rectangle in logical pixels, exactly.
+    QRectF toPixels(const game::RectF& twips) const;
+
+    // The whole logical pixels a rectangle touches.
+    QRect coveringPixels(const game::RectF& twips) const;
+
+    // The nearest whole logical pixels, for the toolkit's own controls.
+    QRect nearestPixels(const game::RectF& twips) const;
+
+    // The device pixels a rectangle covers at the given ratio. Each edge is
+    // rounded on its own, so neighbours that meet in twips meet on screen.
+    QRect devicePixels(const game::RectF& twips, qreal devicePixelRatio) const;
+
+    // A size in twips as whole logical pixels, rounded.
+    QSize toPixelSize(float widthTwips, float heightTwips) const;
+
+    bool operator==(const TwipScale&) const = default;
+
+private:
+    float m_twipsPerPixel = game::kTwipsPerPixel;
+};
+
+} // namespace ui
