@@ -1,6 +1,8 @@
 // The game's speed and memory, measured on the real window: routed presses,
-// repaints into the backing store, start-up and resident memory. Prints the
-// figures and their ratios against the targets at the end.
+// repaints into the backing store, start-up and resident memory, each beside
+// Qt doing the least the same window needs. Prints the figures and their
+// ratios against the targets at the end.
+#include "floorwindow.h"
 #include "game/gamerules.h"
 #include "game/scene.h"
 #include "ui/mainwindow.h"
@@ -87,6 +89,29 @@ std::unique_ptr<ui::MainWindow> openWindowWith(int knives) {
     return window;
 }
 
+std::unique_ptr<bench::FloorWindow> openFloorWindow() {
+    auto window = std::make_unique<bench::FloorWindow>(new bench::ImageClient);
+    PaintCounter painted(window->client());
+    window->start();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    QTest::qWait(1);
+    finishPaint(painted, 0);
+    return window;
+}
+
+// One press on the bare background and the frame it causes, timed from the
+// press to the end of the paint. Gives -1 when no frame was painted.
+double timePress(QWidget* client) {
+    PaintCounter painted(client);
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mousePress(client, Qt::LeftButton, {}, kBarePress);
+    const bool done = finishPaint(painted, 0);
+    const auto end = std::chrono::steady_clock::now();
+    QTest::mouseRelease(client, Qt::LeftButton, {}, kBarePress);
+    return done ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
 void pressToFrame(benchmark::State& state) {
     const int knives = static_cast<int>(state.range(0));
     std::vector<double> seconds;
@@ -96,19 +121,11 @@ void pressToFrame(benchmark::State& state) {
             state.SkipWithError("the window was never exposed");
             return;
         }
-        QWidget* client = window->sceneWidget();
-        PaintCounter painted(client);
         const std::size_t before = window->scene().thrownKnifeCount();
-
-        const auto start = std::chrono::steady_clock::now();
-        QTest::mousePress(client, Qt::LeftButton, {}, kBarePress);
-        const bool done = finishPaint(painted, 0);
-        const auto end = std::chrono::steady_clock::now();
-
-        seconds.push_back(std::chrono::duration<double>(end - start).count());
-        state.SetIterationTime(seconds.back());
-        QTest::mouseRelease(client, Qt::LeftButton, {}, kBarePress);
-        if (!done || window->scene().thrownKnifeCount() != before + 1) {
+        const double pressed = timePress(window->sceneWidget());
+        seconds.push_back(pressed);
+        state.SetIterationTime(std::max(pressed, 0.0));
+        if (pressed < 0 || window->scene().thrownKnifeCount() != before + 1) {
             state.SkipWithError("the press threw no knife or never painted");
             return;
         }
@@ -174,15 +191,118 @@ double spawnAndWait(const char* program) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void startup(benchmark::State& state, const char* program) {
-    for (auto _ : state) {
-        const double seconds = spawnAndWait(program);
-        if (seconds < 0) {
-            state.SkipWithError("the probe failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
+// A ratio measured many times over: its median, and the least and the most it came to.
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    bool valid = false;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back(), true};
+}
+
+double medianOf(std::vector<double> values) {
+    return spreadOf(std::move(values)).median;
+}
+
+struct StartupFigures {
+    std::vector<double> game, floor, bare; // seconds, one per round
+};
+
+// Whole processes, in rounds of one game, one floor and one bare window. The
+// order turns from round to round, so neither drift of the machine nor the
+// caches a predecessor leaves behind favour one program.
+bool timeStartups(int rounds, StartupFigures& figures) {
+    const char* programs[] = {KNIVES_STARTUP_PROBE, FLOOR_WINDOW_PROBE, BARE_WINDOW_PROBE};
+    std::vector<double>* into[] = {&figures.game, &figures.floor, &figures.bare};
+    for (const char* program : programs) {
+        if (spawnAndWait(program) < 0) // warms the file cache; also proves the probe runs
+            return false;
     }
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            const int which = (round + i) % 3;
+            const double seconds = spawnAndWait(programs[which]);
+            if (seconds < 0)
+                return false;
+            into[which]->push_back(seconds);
+        }
+    }
+    return true;
+}
+
+std::vector<double> pairRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return ratios;
+}
+
+struct PairFigures {
+    std::vector<double> game, floor; // seconds, one per round
+};
+
+// Full repaints of the game's client area at the given number of knives and of
+// the floor's, in the same process: rounds of a batch of each, the order
+// turning each round.
+bool timeRepaints(int knives, int rounds, int batch, PairFigures& figures) {
+    std::unique_ptr<ui::MainWindow> game = openWindowWith(knives);
+    std::unique_ptr<bench::FloorWindow> floor = openFloorWindow();
+    if (!game || !floor)
+        return false;
+    QWidget* clients[] = {game->sceneWidget(), floor->client()};
+    std::vector<double>* into[] = {&figures.game, &figures.floor};
+    for (QWidget* client : clients) {
+        for (int i = 0; i < batch; ++i)
+            client->repaint();
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            const int which = (round + i) % 2;
+            const auto start = std::chrono::steady_clock::now();
+            for (int n = 0; n < batch; ++n)
+                clients[which]->repaint();
+            const auto end = std::chrono::steady_clock::now();
+            into[which]->push_back(std::chrono::duration<double>(end - start).count() / batch);
+        }
+    }
+    return true;
+}
+
+// One press on a fresh game window with the given number of knives and one on
+// a fresh floor window per round, measured alike, the order turning each round.
+bool timePresses(int knives, int rounds, PairFigures& figures) {
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 2; ++i) {
+            if ((round + i) % 2 == 0) {
+                std::unique_ptr<ui::MainWindow> window = openWindowWith(knives);
+                if (!window)
+                    return false;
+                const std::size_t before = window->scene().thrownKnifeCount();
+                const double seconds = timePress(window->sceneWidget());
+                if (seconds < 0 || window->scene().thrownKnifeCount() != before + 1)
+                    return false;
+                figures.game.push_back(seconds);
+            } else {
+                std::unique_ptr<bench::FloorWindow> window = openFloorWindow();
+                if (!window)
+                    return false;
+                const QString scoreBefore = window->client()->scoreBox()->text();
+                const double seconds = timePress(window->client());
+                if (seconds < 0 || window->client()->scoreBox()->text() == scoreBefore)
+                    return false;
+                figures.floor.push_back(seconds);
+            }
+        }
+    }
+    return true;
 }
 
 // Keeps each result's time in microseconds by name, besides the usual console output.
@@ -214,10 +334,28 @@ std::string cpuModel() {
     return "unknown processor";
 }
 
-void printRow(const char* what, double value, const char* unit, double ratio, double target,
-              const char* against) {
-    std::printf("| %-44s | %12.1f %-3s | %-24s | %6.2f | <= %-5.2f | %-4s |\n", what, value, unit,
-                against, ratio, target, ratio <= target ? "met" : "MISS");
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// One row of the table. A ratio without a spread is printed without one; a
+// row without a target has no verdict.
+void printRow(const std::string& what, const std::string& figure, const std::string& against,
+              double ratio, const Spread& spread, double target) {
+    const std::string range =
+        spread.valid ? fixed(spread.min, 2) + " - " + fixed(spread.max, 2) : std::string();
+    const std::string ratioText = ratio > 0 ? fixed(ratio, 2) : std::string("-");
+    const std::string targetText = target > 0 ? "<= " + fixed(target, 2) : std::string();
+    const char* verdict = target <= 0 ? "" : ratio > 0 && ratio <= target ? "met" : "MISS";
+    std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n", what.c_str(),
+                figure.c_str(), against.c_str(), ratioText.c_str(), range.c_str(),
+                targetText.c_str(), verdict);
+}
+
+void printFailed(const std::string& what) {
+    printRow(what, "failed", "", -1, {}, 1);
 }
 
 } // namespace
@@ -242,19 +380,20 @@ int main(int argc, char* argv[]) {
             ->Arg(knives)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("startup/game", startup, KNIVES_STARTUP_PROBE)
-        ->UseManualTime()
-        ->Iterations(15)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup/bare_window", startup, BARE_WINDOW_PROBE)
-        ->UseManualTime()
-        ->Iterations(15)
-        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
     RecordingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+
+    // The figures bound by targets, each measured beside its floor.
+    constexpr int kStartupRounds = 24;
+    StartupFigures startups;
+    const bool startupsDone = timeStartups(kStartupRounds, startups);
+    PairFigures repaints;
+    const bool repaintsDone = timeRepaints(32766, 25, 200, repaints);
+    PairFigures presses;
+    const bool pressesDone = timePresses(32765, 40, presses);
 
     // Memory, measured in a fresh process of this same program.
     long atStart = 0;
@@ -270,31 +409,71 @@ int main(int argc, char* argv[]) {
     auto& t = reporter.micros;
     std::printf("\nKnives performance, %u cores, %s\n\n", std::thread::hardware_concurrency(),
                 cpuModel().c_str());
-    std::printf("| %-44s | %16s | %-24s | %6s | %-8s | %-4s |\n", "measure", "figure", "against",
-                "ratio", "target", "");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(18, '-').c_str(),
-                std::string(26, '-').c_str(), std::string(8, '-').c_str(),
+    std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n", "measure", "figure",
+                "against", "ratio", "min - max", "target", "");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(48, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(30, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(13, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(6, '-').c_str());
-    printRow("press to frame, 0 knives (median)", t["press_to_frame/0"], "us", 1, 1, "itself");
-    printRow("press to frame, 1,000 knives (median)", t["press_to_frame/1000"], "us",
-             t["press_to_frame/1000"] / t["press_to_frame/0"], 1.5, "press, 0 knives");
-    printRow("press to frame, 32,765 knives (median)", t["press_to_frame/32765"], "us",
-             t["press_to_frame/32765"] / t["press_to_frame/0"], 1.5, "press, 0 knives");
-    printRow("full repaint, 0 knives", t["full_repaint/0"], "us", 1, 1, "itself");
-    printRow("full repaint, 32,766 knives", t["full_repaint/32766"], "us",
-             t["full_repaint/32766"] / t["full_repaint/0"], 2, "repaint, 0 knives");
-    printRow("start-up to first frame, bare window", t["startup/bare_window"] / 1000, "ms", 1, 1,
-             "itself");
-    printRow("start-up to first frame, the game", t["startup/game"] / 1000, "ms",
-             t["startup/game"] / t["startup/bare_window"], 1.5, "bare window");
+    const auto us = [](double micros) { return fixed(micros, 1) + " us"; };
+    const auto ms = [](double seconds) { return fixed(seconds * 1e3, 1) + " ms"; };
+
+    // Start-up, whole processes: the median of the round-by-round ratios.
+    if (startupsDone) {
+        printRow("start-up to first frame, bare window (median)", ms(medianOf(startups.bare)),
+                 "itself", 1, {}, 0);
+        const Spread floorVsBare = spreadOf(pairRatios(startups.floor, startups.bare));
+        printRow("start-up to first frame, floor (median)", ms(medianOf(startups.floor)),
+                 "bare window, pair by pair", floorVsBare.median, floorVsBare, 0);
+        const Spread vsFloor = spreadOf(pairRatios(startups.game, startups.floor));
+        printRow("start-up to first frame, the game (median)", ms(medianOf(startups.game)),
+                 "floor, pair by pair", vsFloor.median, vsFloor, 1.10);
+        const Spread vsBare = spreadOf(pairRatios(startups.game, startups.bare));
+        printRow("start-up to first frame, the game (median)", ms(medianOf(startups.game)),
+                 "bare window, pair by pair", vsBare.median, vsBare, 1.5);
+    } else {
+        printFailed("start-up to first frame");
+    }
+
+    // Full repaints.
+    printRow("full repaint, 0 knives", us(t["full_repaint/0"]), "itself", 1, {}, 0);
+    printRow("full repaint, 32,766 knives", us(t["full_repaint/32766"]), "repaint, 0 knives",
+             t["full_repaint/32766"] / t["full_repaint/0"], {}, 2);
+    if (repaintsDone) {
+        printRow("full repaint, floor (median of rounds)", us(medianOf(repaints.floor) * 1e6),
+                 "itself", 1, {}, 0);
+        const Spread vsFloor = spreadOf(pairRatios(repaints.game, repaints.floor));
+        printRow("full repaint, 32,766 knives (median of rounds)",
+                 us(medianOf(repaints.game) * 1e6), "floor, round by round", vsFloor.median,
+                 vsFloor, 1.25);
+    } else {
+        printFailed("full repaint against the floor");
+    }
+
+    // Presses.
+    printRow("press to frame, 0 knives (median)", us(t["press_to_frame/0"]), "itself", 1, {}, 0);
+    printRow("press to frame, 1,000 knives (median)", us(t["press_to_frame/1000"]),
+             "press, 0 knives", t["press_to_frame/1000"] / t["press_to_frame/0"], {}, 1.5);
+    printRow("press to frame, 32,765 knives (median)", us(t["press_to_frame/32765"]),
+             "press, 0 knives", t["press_to_frame/32765"] / t["press_to_frame/0"], {}, 1.5);
+    if (pressesDone) {
+        printRow("press to frame, floor (median)", us(medianOf(presses.floor) * 1e6), "itself",
+                 1, {}, 0);
+        const Spread vsFloor = spreadOf(pairRatios(presses.game, presses.floor));
+        printRow("press to frame, 32,765 knives (median)", us(medianOf(presses.game) * 1e6),
+                 "floor, pair by pair", vsFloor.median, vsFloor, 1.25);
+    } else {
+        printFailed("press to frame against the floor");
+    }
+
     if (knives > 0) {
         const double perKnife = static_cast<double>(afterKnives - atStart) / static_cast<double>(knives);
-        std::printf("| %-44s | %12.1f %-3s | %-24s | %6s | <= %-5s | %-4s |\n",
-                    "memory per thrown knife (32,766 knives)", perKnife, "B",
-                    (std::to_string((afterKnives - atStart) / 1024) + " KiB over start").c_str(), "",
-                    "256 B", perKnife <= 256 ? "met" : "MISS");
+        const std::string over = std::to_string((afterKnives - atStart) / 1024) + " KiB over start";
+        std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n",
+                    "memory per thrown knife (32,766 knives)", (fixed(perKnife, 1) + " B").c_str(),
+                    over.c_str(), "", "", "<= 64 B", perKnife <= 64 ? "met" : "MISS");
     } else {
-        std::printf("memory probe failed\n");
+        printFailed("memory per thrown knife");
     }
     return 0;
 }
