@@ -387,7 +387,7 @@ int main(int argc, char* argv[]) {
     benchmark::Shutdown();
 
     // The figures bound by targets, each measured beside its floor.
-    constexpr int kStartupRounds = 40;
+    constexpr int kStartupRounds = 120;
     StartupFigures startups;
     const bool startupsDone = timeStartups(kStartupRounds, startups);
     PairFigures repaints;
