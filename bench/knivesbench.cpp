@@ -245,51 +245,67 @@ std::vector<double> pairRatios(const std::vector<double>& a, const std::vector<d
     return ratios;
 }
 
-struct PairFigures {
-    std::vector<double> game, floor; // seconds, one per round
+// Seconds, one per round, for each knife count measured and for the floor.
+struct RoundFigures {
+    std::map<int, std::vector<double>> game;
+    std::vector<double> floor;
 };
 
-// Full repaints of the game's client area at the given number of knives and of
-// the floor's, in the same process: rounds of a batch of each, the order
-// turning each round.
-bool timeRepaints(int knives, int rounds, int batch, PairFigures& figures) {
-    std::unique_ptr<ui::MainWindow> game = openWindowWith(knives);
+// Full repaints of the game's client area at each knife count and of the
+// floor's, all windows open in the same process: rounds of a batch of each,
+// the order turning each round.
+bool timeRepaints(const std::vector<int>& knifeCounts, int rounds, int batch,
+                  RoundFigures& figures) {
+    std::vector<std::unique_ptr<ui::MainWindow>> games;
+    std::vector<QWidget*> clients;
+    for (int knives : knifeCounts) {
+        games.push_back(openWindowWith(knives));
+        if (!games.back())
+            return false;
+        clients.push_back(games.back()->sceneWidget());
+    }
     std::unique_ptr<bench::FloorWindow> floor = openFloorWindow();
-    if (!game || !floor)
+    if (!floor)
         return false;
-    QWidget* clients[] = {game->sceneWidget(), floor->client()};
-    std::vector<double>* into[] = {&figures.game, &figures.floor};
+    clients.push_back(floor->client());
     for (QWidget* client : clients) {
         for (int i = 0; i < batch; ++i)
             client->repaint();
     }
+    const std::size_t turns = clients.size();
     for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 2; ++i) {
-            const int which = (round + i) % 2;
+        for (std::size_t i = 0; i < turns; ++i) {
+            const std::size_t which = (static_cast<std::size_t>(round) + i) % turns;
             const auto start = std::chrono::steady_clock::now();
             for (int n = 0; n < batch; ++n)
                 clients[which]->repaint();
             const auto end = std::chrono::steady_clock::now();
-            into[which]->push_back(std::chrono::duration<double>(end - start).count() / batch);
+            const double seconds = std::chrono::duration<double>(end - start).count() / batch;
+            if (which < knifeCounts.size())
+                figures.game[knifeCounts[which]].push_back(seconds);
+            else
+                figures.floor.push_back(seconds);
         }
     }
     return true;
 }
 
-// One press on a fresh game window with the given number of knives and one on
-// a fresh floor window per round, measured alike, the order turning each round.
-bool timePresses(int knives, int rounds, PairFigures& figures) {
+// One press on a fresh game window at each knife count and one on a fresh
+// floor window per round, all measured alike, the order turning each round.
+bool timePresses(const std::vector<int>& knifeCounts, int rounds, RoundFigures& figures) {
+    const std::size_t turns = knifeCounts.size() + 1;
     for (int round = 0; round < rounds; ++round) {
-        for (int i = 0; i < 2; ++i) {
-            if ((round + i) % 2 == 0) {
-                std::unique_ptr<ui::MainWindow> window = openWindowWith(knives);
+        for (std::size_t i = 0; i < turns; ++i) {
+            const std::size_t which = (static_cast<std::size_t>(round) + i) % turns;
+            if (which < knifeCounts.size()) {
+                std::unique_ptr<ui::MainWindow> window = openWindowWith(knifeCounts[which]);
                 if (!window)
                     return false;
                 const std::size_t before = window->scene().thrownKnifeCount();
                 const double seconds = timePress(window->sceneWidget());
                 if (seconds < 0 || window->scene().thrownKnifeCount() != before + 1)
                     return false;
-                figures.game.push_back(seconds);
+                figures.game[knifeCounts[which]].push_back(seconds);
             } else {
                 std::unique_ptr<bench::FloorWindow> window = openFloorWindow();
                 if (!window)
@@ -304,25 +320,6 @@ bool timePresses(int knives, int rounds, PairFigures& figures) {
     }
     return true;
 }
-
-// Keeps each result's time in microseconds by name, besides the usual console output.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> micros;
-
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const auto median = run.counters.find("median_us");
-            micros[run.run_name.function_name] =
-                median != run.counters.end()
-                    ? static_cast<double>(median->second)
-                    : run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
 
 std::string cpuModel() {
     std::ifstream info("/proc/cpuinfo");
@@ -382,18 +379,18 @@ int main(int argc, char* argv[]) {
     }
 
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The figures bound by targets, each measured beside its floor.
+    // The table's figures: each measured in rounds beside what it is compared
+    // with, so that drift of the machine falls on both alike.
     constexpr int kStartupRounds = 120;
     StartupFigures startups;
     const bool startupsDone = timeStartups(kStartupRounds, startups);
-    PairFigures repaints;
-    const bool repaintsDone = timeRepaints(32766, 25, 200, repaints);
-    PairFigures presses;
-    const bool pressesDone = timePresses(32765, 40, presses);
+    RoundFigures repaints;
+    const bool repaintsDone = timeRepaints({0, 32766}, 25, 200, repaints);
+    RoundFigures presses;
+    const bool pressesDone = timePresses({0, 1000, 32765}, 40, presses);
 
     // Memory, measured in a fresh process of this same program.
     long atStart = 0;
@@ -406,7 +403,6 @@ int main(int argc, char* argv[]) {
         pclose(probe);
     }
 
-    auto& t = reporter.micros;
     std::printf("\nKnives performance, %u cores, %s\n\n", std::thread::hardware_concurrency(),
                 cpuModel().c_str());
     std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n", "measure", "figure",
@@ -435,35 +431,43 @@ int main(int argc, char* argv[]) {
         printFailed("start-up to first frame");
     }
 
-    // Full repaints.
-    printRow("full repaint, 0 knives", us(t["full_repaint/0"]), "itself", 1, {}, 0);
-    printRow("full repaint, 32,766 knives", us(t["full_repaint/32766"]), "repaint, 0 knives",
-             t["full_repaint/32766"] / t["full_repaint/0"], {}, 2);
+    // Full repaints, the median of the round-by-round ratios.
     if (repaintsDone) {
+        std::vector<double>& none = repaints.game[0];
+        std::vector<double>& many = repaints.game[32766];
+        printRow("full repaint, 0 knives (median of rounds)", us(medianOf(none) * 1e6), "itself",
+                 1, {}, 0);
+        const Spread vsNone = spreadOf(pairRatios(many, none));
+        printRow("full repaint, 32,766 knives (median of rounds)", us(medianOf(many) * 1e6),
+                 "repaint, 0 knives, by round", vsNone.median, vsNone, 2);
         printRow("full repaint, floor (median of rounds)", us(medianOf(repaints.floor) * 1e6),
                  "itself", 1, {}, 0);
-        const Spread vsFloor = spreadOf(pairRatios(repaints.game, repaints.floor));
-        printRow("full repaint, 32,766 knives (median of rounds)",
-                 us(medianOf(repaints.game) * 1e6), "floor, round by round", vsFloor.median,
-                 vsFloor, 1.25);
+        const Spread vsFloor = spreadOf(pairRatios(many, repaints.floor));
+        printRow("full repaint, 32,766 knives (median of rounds)", us(medianOf(many) * 1e6),
+                 "floor, round by round", vsFloor.median, vsFloor, 1.25);
     } else {
-        printFailed("full repaint against the floor");
+        printFailed("full repaint");
     }
 
-    // Presses.
-    printRow("press to frame, 0 knives (median)", us(t["press_to_frame/0"]), "itself", 1, {}, 0);
-    printRow("press to frame, 1,000 knives (median)", us(t["press_to_frame/1000"]),
-             "press, 0 knives", t["press_to_frame/1000"] / t["press_to_frame/0"], {}, 1.5);
-    printRow("press to frame, 32,765 knives (median)", us(t["press_to_frame/32765"]),
-             "press, 0 knives", t["press_to_frame/32765"] / t["press_to_frame/0"], {}, 1.5);
+    // Presses, the median of the round-by-round ratios.
     if (pressesDone) {
+        std::vector<double>& none = presses.game[0];
+        printRow("press to frame, 0 knives (median)", us(medianOf(none) * 1e6), "itself", 1, {},
+                 0);
+        const Spread thousand = spreadOf(pairRatios(presses.game[1000], none));
+        printRow("press to frame, 1,000 knives (median)", us(medianOf(presses.game[1000]) * 1e6),
+                 "press, 0 knives, by round", thousand.median, thousand, 1.5);
+        std::vector<double>& many = presses.game[32765];
+        const Spread vsNone = spreadOf(pairRatios(many, none));
+        printRow("press to frame, 32,765 knives (median)", us(medianOf(many) * 1e6),
+                 "press, 0 knives, by round", vsNone.median, vsNone, 1.5);
         printRow("press to frame, floor (median)", us(medianOf(presses.floor) * 1e6), "itself",
                  1, {}, 0);
-        const Spread vsFloor = spreadOf(pairRatios(presses.game, presses.floor));
-        printRow("press to frame, 32,765 knives (median)", us(medianOf(presses.game) * 1e6),
-                 "floor, pair by pair", vsFloor.median, vsFloor, 1.25);
+        const Spread vsFloor = spreadOf(pairRatios(many, presses.floor));
+        printRow("press to frame, 32,765 knives (median)", us(medianOf(many) * 1e6),
+                 "floor, round by round", vsFloor.median, vsFloor, 1.25);
     } else {
-        printFailed("press to frame against the floor");
+        printFailed("press to frame");
     }
 
     if (knives > 0) {
