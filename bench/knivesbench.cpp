@@ -420,13 +420,13 @@ int main(int argc, char* argv[]) {
                  "itself", 1, {}, 0);
         const Spread floorVsBare = spreadOf(pairRatios(startups.floor, startups.bare));
         printRow("start-up to first frame, floor (median)", ms(medianOf(startups.floor)),
-                 "bare window, pair by pair", floorVsBare.median, floorVsBare, 0);
+                 "bare window, round by round", floorVsBare.median, floorVsBare, 0);
         const Spread vsFloor = spreadOf(pairRatios(startups.game, startups.floor));
         printRow("start-up to first frame, the game (median)", ms(medianOf(startups.game)),
-                 "floor, pair by pair", vsFloor.median, vsFloor, 1.10);
+                 "floor, round by round", vsFloor.median, vsFloor, 1.10);
         const Spread vsBare = spreadOf(pairRatios(startups.game, startups.bare));
         printRow("start-up to first frame, the game (median)", ms(medianOf(startups.game)),
-                 "bare window, pair by pair", vsBare.median, vsBare, 1.5);
+                 "bare window, round by round", vsBare.median, vsBare, 1.5);
     } else {
         printFailed("start-up to first frame");
     }
