@@ -290,9 +290,27 @@ bool timeRepaints(const std::vector<int>& knifeCounts, int rounds, int batch,
     return true;
 }
 
+// Throwing many knives in one go, as opening a window with them does, leaves
+// the next press slower even in Qt's own calls (setting the score box's text
+// took three times as long), most likely because the throws pushed Qt's code
+// and data out of the processor's caches; a window with no knives, opened
+// after the same throws, pressed just as slowly. So every timed press,
+// whatever window it goes to, comes right after the same throws into a scene
+// of its own.
+void evictCaches(std::mt19937& random) {
+    game::Scene scratch = game::BuildScene();
+    game::GameRules rules(scratch, game::NumericText("."));
+    std::uniform_int_distribution<int> x(0, 366);
+    std::uniform_int_distribution<int> y(0, 300);
+    for (int i = 0; i < 32765; ++i)
+        rules.Form_MouseDown(game::MouseButton::Left, 0, 15.0f * x(random), 15.0f * y(random));
+    scratch.topmostAt(0, 0);
+}
+
 // One press on a fresh game window at each knife count and one on a fresh
 // floor window per round, all measured alike, the order turning each round.
 bool timePresses(const std::vector<int>& knifeCounts, int rounds, RoundFigures& figures) {
+    std::mt19937 random(13);
     const std::size_t turns = knifeCounts.size() + 1;
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < turns; ++i) {
@@ -302,6 +320,7 @@ bool timePresses(const std::vector<int>& knifeCounts, int rounds, RoundFigures& 
                 if (!window)
                     return false;
                 const std::size_t before = window->scene().thrownKnifeCount();
+                evictCaches(random);
                 const double seconds = timePress(window->sceneWidget());
                 if (seconds < 0 || window->scene().thrownKnifeCount() != before + 1)
                     return false;
@@ -311,6 +330,7 @@ bool timePresses(const std::vector<int>& knifeCounts, int rounds, RoundFigures& 
                 if (!window)
                     return false;
                 const QString scoreBefore = window->client()->scoreBox()->text();
+                evictCaches(random);
                 const double seconds = timePress(window->client());
                 if (seconds < 0 || window->client()->scoreBox()->text() == scoreBefore)
                     return false;
