@@ -410,7 +410,7 @@ int main(int argc, char* argv[]) {
     RoundFigures repaints;
     const bool repaintsDone = timeRepaints({0, 32766}, 25, 200, repaints);
     RoundFigures presses;
-    const bool pressesDone = timePresses({0, 1000, 32765}, 40, presses);
+    const bool pressesDone = timePresses({0, 1000, 32765}, 80, presses);
 
     // Memory, measured in a fresh process of this same program.
     long atStart = 0;
