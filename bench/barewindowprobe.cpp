@@ -1,4 +1,5 @@
-// The floor for start-up: a bare main window with one painted widget.
+// A bare main window with one painted widget: the start-up figure the game
+// was first compared with, printed beside the floor probe.
 #include "firstpaint.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 // The game's speed and memory, measured on the real window: routed presses,
-// repaints into the backing store, start-up and resident memory. Prints the
-// figures and their ratios against the targets at the end.
+// repaints into the backing store, start-up and resident memory, each beside
+// Qt doing the least the same window needs. Prints the figures and their
+// ratios against the targets at the end.
+#include "floorwindow.h"
 #include "game/gamerules.h"
 #include "game/scene.h"
 #include "ui/mainwindow.h"
@@ -87,6 +89,29 @@ std::unique_ptr<ui::MainWindow> openWindowWith(int knives) {
     return window;
 }
 
+std::unique_ptr<bench::FloorWindow> openFloorWindow() {
+    auto window = std::make_unique<bench::FloorWindow>(new bench::ImageClient);
+    PaintCounter painted(window->client());
+    window->start();
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return nullptr;
+    QTest::qWait(1);
+    finishPaint(painted, 0);
+    return window;
+}
+
+// One press on the bare background and the frame it causes, timed from the
+// press to the end of the paint. Gives -1 when no frame was painted.
+double timePress(QWidget* client) {
+    PaintCounter painted(client);
+    const auto start = std::chrono::steady_clock::now();
+    QTest::mousePress(client, Qt::LeftButton, {}, kBarePress);
+    const bool done = finishPaint(painted, 0);
+    const auto end = std::chrono::steady_clock::now();
+    QTest::mouseRelease(client, Qt::LeftButton, {}, kBarePress);
+    return done ? std::chrono::duration<double>(end - start).count() : -1;
+}
+
 void pressToFrame(benchmark::State& state) {
     const int knives = static_cast<int>(state.range(0));
     std::vector<double> seconds;
@@ -96,19 +121,11 @@ void pressToFrame(benchmark::State& state) {
             state.SkipWithError("the window was never exposed");
             return;
         }
-        QWidget* client = window->sceneWidget();
-        PaintCounter painted(client);
         const std::size_t before = window->scene().thrownKnifeCount();
-
-        const auto start = std::chrono::steady_clock::now();
-        QTest::mousePress(client, Qt::LeftButton, {}, kBarePress);
-        const bool done = finishPaint(painted, 0);
-        const auto end = std::chrono::steady_clock::now();
-
-        seconds.push_back(std::chrono::duration<double>(end - start).count());
-        state.SetIterationTime(seconds.back());
-        QTest::mouseRelease(client, Qt::LeftButton, {}, kBarePress);
-        if (!done || window->scene().thrownKnifeCount() != before + 1) {
+        const double pressed = timePress(window->sceneWidget());
+        seconds.push_back(pressed);
+        state.SetIterationTime(std::max(pressed, 0.0));
+        if (pressed < 0 || window->scene().thrownKnifeCount() != before + 1) {
             state.SkipWithError("the press threw no knife or never painted");
             return;
         }
@@ -174,35 +191,155 @@ double spawnAndWait(const char* program) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void startup(benchmark::State& state, const char* program) {
-    for (auto _ : state) {
-        const double seconds = spawnAndWait(program);
-        if (seconds < 0) {
-            state.SkipWithError("the probe failed");
-            return;
-        }
-        state.SetIterationTime(seconds);
-    }
+// A ratio measured many times over: its median, and the least and the most it came to.
+struct Spread {
+    double median = 0;
+    double min = 0;
+    double max = 0;
+    bool valid = false;
+};
+
+Spread spreadOf(std::vector<double> values) {
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back(), true};
 }
 
-// Keeps each result's time in microseconds by name, besides the usual console output.
-class RecordingReporter : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> micros;
+double medianOf(std::vector<double> values) {
+    return spreadOf(std::move(values)).median;
+}
 
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const auto median = run.counters.find("median_us");
-            micros[run.run_name.function_name] =
-                median != run.counters.end()
-                    ? static_cast<double>(median->second)
-                    : run.GetAdjustedRealTime() * 1e6 / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
+struct StartupFigures {
+    std::vector<double> game, floor, bare; // seconds, one per round
 };
+
+// Whole processes, in rounds of one game, one floor and one bare window. The
+// order turns from round to round, so neither drift of the machine nor the
+// caches a predecessor leaves behind favour one program.
+bool timeStartups(int rounds, StartupFigures& figures) {
+    const char* programs[] = {KNIVES_STARTUP_PROBE, FLOOR_WINDOW_PROBE, BARE_WINDOW_PROBE};
+    std::vector<double>* into[] = {&figures.game, &figures.floor, &figures.bare};
+    for (const char* program : programs) {
+        if (spawnAndWait(program) < 0) // warms the file cache; also proves the probe runs
+            return false;
+    }
+    for (int round = 0; round < rounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            const int which = (round + i) % 3;
+            const double seconds = spawnAndWait(programs[which]);
+            if (seconds < 0)
+                return false;
+            into[which]->push_back(seconds);
+        }
+    }
+    return true;
+}
+
+std::vector<double> pairRatios(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        ratios.push_back(a[i] / b[i]);
+    return ratios;
+}
+
+// Seconds, one per round, for each knife count measured and for the floor.
+struct RoundFigures {
+    std::map<int, std::vector<double>> game;
+    std::vector<double> floor;
+};
+
+// Full repaints of the game's client area at each knife count and of the
+// floor's, all windows open in the same process: rounds of a batch of each,
+// the order turning each round.
+bool timeRepaints(const std::vector<int>& knifeCounts, int rounds, int batch,
+                  RoundFigures& figures) {
+    std::vector<std::unique_ptr<ui::MainWindow>> games;
+    std::vector<QWidget*> clients;
+    for (int knives : knifeCounts) {
+        games.push_back(openWindowWith(knives));
+        if (!games.back())
+            return false;
+        clients.push_back(games.back()->sceneWidget());
+    }
+    std::unique_ptr<bench::FloorWindow> floor = openFloorWindow();
+    if (!floor)
+        return false;
+    clients.push_back(floor->client());
+    for (QWidget* client : clients) {
+        for (int i = 0; i < batch; ++i)
+            client->repaint();
+    }
+    const std::size_t turns = clients.size();
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < turns; ++i) {
+            const std::size_t which = (static_cast<std::size_t>(round) + i) % turns;
+            const auto start = std::chrono::steady_clock::now();
+            for (int n = 0; n < batch; ++n)
+                clients[which]->repaint();
+            const auto end = std::chrono::steady_clock::now();
+            const double seconds = std::chrono::duration<double>(end - start).count() / batch;
+            if (which < knifeCounts.size())
+                figures.game[knifeCounts[which]].push_back(seconds);
+            else
+                figures.floor.push_back(seconds);
+        }
+    }
+    return true;
+}
+
+// Throwing many knives in one go, as opening a window with them does, leaves
+// the next press slower even in Qt's own calls (setting the score box's text
+// took three times as long), most likely because the throws pushed Qt's code
+// and data out of the processor's caches; a window with no knives, opened
+// after the same throws, pressed just as slowly. So every timed press,
+// whatever window it goes to, comes right after the same throws into a scene
+// of its own.
+void evictCaches(std::mt19937& random) {
+    game::Scene scratch = game::BuildScene();
+    game::GameRules rules(scratch, game::NumericText("."));
+    std::uniform_int_distribution<int> x(0, 366);
+    std::uniform_int_distribution<int> y(0, 300);
+    for (int i = 0; i < 32765; ++i)
+        rules.Form_MouseDown(game::MouseButton::Left, 0, 15.0f * x(random), 15.0f * y(random));
+    scratch.topmostAt(0, 0);
+}
+
+// One press on a fresh game window at each knife count and one on a fresh
+// floor window per round, all measured alike, the order turning each round.
+bool timePresses(const std::vector<int>& knifeCounts, int rounds, RoundFigures& figures) {
+    std::mt19937 random(13);
+    const std::size_t turns = knifeCounts.size() + 1;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < turns; ++i) {
+            const std::size_t which = (static_cast<std::size_t>(round) + i) % turns;
+            if (which < knifeCounts.size()) {
+                std::unique_ptr<ui::MainWindow> window = openWindowWith(knifeCounts[which]);
+                if (!window)
+                    return false;
+                const std::size_t before = window->scene().thrownKnifeCount();
+                evictCaches(random);
+                const double seconds = timePress(window->sceneWidget());
+                if (seconds < 0 || window->scene().thrownKnifeCount() != before + 1)
+                    return false;
+                figures.game[knifeCounts[which]].push_back(seconds);
+            } else {
+                std::unique_ptr<bench::FloorWindow> window = openFloorWindow();
+                if (!window)
+                    return false;
+                const QString scoreBefore = window->client()->scoreBox()->text();
+                evictCaches(random);
+                const double seconds = timePress(window->client());
+                if (seconds < 0 || window->client()->scoreBox()->text() == scoreBefore)
+                    return false;
+                figures.floor.push_back(seconds);
+            }
+        }
+    }
+    return true;
+}
 
 std::string cpuModel() {
     std::ifstream info("/proc/cpuinfo");
@@ -214,10 +351,28 @@ std::string cpuModel() {
     return "unknown processor";
 }
 
-void printRow(const char* what, double value, const char* unit, double ratio, double target,
-              const char* against) {
-    std::printf("| %-44s | %12.1f %-3s | %-24s | %6.2f | <= %-5.2f | %-4s |\n", what, value, unit,
-                against, ratio, target, ratio <= target ? "met" : "MISS");
+std::string fixed(double value, int decimals) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+// One row of the table. A ratio without a spread is printed without one; a
+// row without a target has no verdict.
+void printRow(const std::string& what, const std::string& figure, const std::string& against,
+              double ratio, const Spread& spread, double target) {
+    const std::string range =
+        spread.valid ? fixed(spread.min, 2) + " - " + fixed(spread.max, 2) : std::string();
+    const std::string ratioText = ratio > 0 ? fixed(ratio, 2) : std::string("-");
+    const std::string targetText = target > 0 ? "<= " + fixed(target, 2) : std::string();
+    const char* verdict = target <= 0 ? "" : ratio > 0 && ratio <= target ? "met" : "MISS";
+    std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n", what.c_str(),
+                figure.c_str(), against.c_str(), ratioText.c_str(), range.c_str(),
+                targetText.c_str(), verdict);
+}
+
+void printFailed(const std::string& what) {
+    printRow(what, "failed", "", -1, {}, 1);
 }
 
 } // namespace
@@ -242,19 +397,20 @@ int main(int argc, char* argv[]) {
             ->Arg(knives)
             ->Unit(benchmark::kMicrosecond);
     }
-    benchmark::RegisterBenchmark("startup/game", startup, KNIVES_STARTUP_PROBE)
-        ->UseManualTime()
-        ->Iterations(15)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup/bare_window", startup, BARE_WINDOW_PROBE)
-        ->UseManualTime()
-        ->Iterations(15)
-        ->Unit(benchmark::kMillisecond);
 
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+
+    // The table's figures: each measured in rounds beside what it is compared
+    // with, so that drift of the machine falls on both alike.
+    constexpr int kStartupRounds = 120;
+    StartupFigures startups;
+    const bool startupsDone = timeStartups(kStartupRounds, startups);
+    RoundFigures repaints;
+    const bool repaintsDone = timeRepaints({0, 32766}, 25, 200, repaints);
+    RoundFigures presses;
+    const bool pressesDone = timePresses({0, 1000, 32765}, 80, presses);
 
     // Memory, measured in a fresh process of this same program.
     long atStart = 0;
@@ -267,34 +423,81 @@ int main(int argc, char* argv[]) {
         pclose(probe);
     }
 
-    auto& t = reporter.micros;
     std::printf("\nKnives performance, %u cores, %s\n\n", std::thread::hardware_concurrency(),
                 cpuModel().c_str());
-    std::printf("| %-44s | %16s | %-24s | %6s | %-8s | %-4s |\n", "measure", "figure", "against",
-                "ratio", "target", "");
-    std::printf("|%s|%s|%s|%s|%s|%s|\n", std::string(46, '-').c_str(), std::string(18, '-').c_str(),
-                std::string(26, '-').c_str(), std::string(8, '-').c_str(),
+    std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n", "measure", "figure",
+                "against", "ratio", "min - max", "target", "");
+    std::printf("|%s|%s|%s|%s|%s|%s|%s|\n", std::string(48, '-').c_str(),
+                std::string(14, '-').c_str(), std::string(30, '-').c_str(),
+                std::string(8, '-').c_str(), std::string(13, '-').c_str(),
                 std::string(10, '-').c_str(), std::string(6, '-').c_str());
-    printRow("press to frame, 0 knives (median)", t["press_to_frame/0"], "us", 1, 1, "itself");
-    printRow("press to frame, 1,000 knives (median)", t["press_to_frame/1000"], "us",
-             t["press_to_frame/1000"] / t["press_to_frame/0"], 1.5, "press, 0 knives");
-    printRow("press to frame, 32,765 knives (median)", t["press_to_frame/32765"], "us",
-             t["press_to_frame/32765"] / t["press_to_frame/0"], 1.5, "press, 0 knives");
-    printRow("full repaint, 0 knives", t["full_repaint/0"], "us", 1, 1, "itself");
-    printRow("full repaint, 32,766 knives", t["full_repaint/32766"], "us",
-             t["full_repaint/32766"] / t["full_repaint/0"], 2, "repaint, 0 knives");
-    printRow("start-up to first frame, bare window", t["startup/bare_window"] / 1000, "ms", 1, 1,
-             "itself");
-    printRow("start-up to first frame, the game", t["startup/game"] / 1000, "ms",
-             t["startup/game"] / t["startup/bare_window"], 1.5, "bare window");
+    const auto us = [](double micros) { return fixed(micros, 1) + " us"; };
+    const auto ms = [](double seconds) { return fixed(seconds * 1e3, 1) + " ms"; };
+
+    // Start-up, whole processes: the median of the round-by-round ratios.
+    if (startupsDone) {
+        printRow("start-up to first frame, bare window (median)", ms(medianOf(startups.bare)),
+                 "itself", 1, {}, 0);
+        const Spread floorVsBare = spreadOf(pairRatios(startups.floor, startups.bare));
+        printRow("start-up to first frame, floor (median)", ms(medianOf(startups.floor)),
+                 "bare window, round by round", floorVsBare.median, floorVsBare, 0);
+        const Spread vsFloor = spreadOf(pairRatios(startups.game, startups.floor));
+        printRow("start-up to first frame, the game (median)", ms(medianOf(startups.game)),
+                 "floor, round by round", vsFloor.median, vsFloor, 1.10);
+        const Spread vsBare = spreadOf(pairRatios(startups.game, startups.bare));
+        printRow("start-up to first frame, the game (median)", ms(medianOf(startups.game)),
+                 "bare window, round by round", vsBare.median, vsBare, 1.5);
+    } else {
+        printFailed("start-up to first frame");
+    }
+
+    // Full repaints, the median of the round-by-round ratios.
+    if (repaintsDone) {
+        std::vector<double>& none = repaints.game[0];
+        std::vector<double>& many = repaints.game[32766];
+        printRow("full repaint, 0 knives (median of rounds)", us(medianOf(none) * 1e6), "itself",
+                 1, {}, 0);
+        const Spread vsNone = spreadOf(pairRatios(many, none));
+        printRow("full repaint, 32,766 knives (median of rounds)", us(medianOf(many) * 1e6),
+                 "repaint, 0 knives, by round", vsNone.median, vsNone, 2);
+        printRow("full repaint, floor (median of rounds)", us(medianOf(repaints.floor) * 1e6),
+                 "itself", 1, {}, 0);
+        const Spread vsFloor = spreadOf(pairRatios(many, repaints.floor));
+        printRow("full repaint, 32,766 knives (median of rounds)", us(medianOf(many) * 1e6),
+                 "floor, round by round", vsFloor.median, vsFloor, 1.25);
+    } else {
+        printFailed("full repaint");
+    }
+
+    // Presses, the median of the round-by-round ratios.
+    if (pressesDone) {
+        std::vector<double>& none = presses.game[0];
+        printRow("press to frame, 0 knives (median)", us(medianOf(none) * 1e6), "itself", 1, {},
+                 0);
+        const Spread thousand = spreadOf(pairRatios(presses.game[1000], none));
+        printRow("press to frame, 1,000 knives (median)", us(medianOf(presses.game[1000]) * 1e6),
+                 "press, 0 knives, by round", thousand.median, thousand, 1.5);
+        std::vector<double>& many = presses.game[32765];
+        const Spread vsNone = spreadOf(pairRatios(many, none));
+        printRow("press to frame, 32,765 knives (median)", us(medianOf(many) * 1e6),
+                 "press, 0 knives, by round", vsNone.median, vsNone, 1.5);
+        printRow("press to frame, floor (median)", us(medianOf(presses.floor) * 1e6), "itself",
+                 1, {}, 0);
+        const Spread vsFloor = spreadOf(pairRatios(many, presses.floor));
+        printRow("press to frame, 32,765 knives (median)", us(medianOf(many) * 1e6),
+                 "floor, round by round", vsFloor.median, vsFloor, 1.25);
+    } else {
+        printFailed("press to frame");
+    }
+
     if (knives > 0) {
         const double perKnife = static_cast<double>(afterKnives - atStart) / static_cast<double>(knives);
-        std::printf("| %-44s | %12.1f %-3s | %-24s | %6s | <= %-5s | %-4s |\n",
-                    "memory per thrown knife (32,766 knives)", perKnife, "B",
-                    (std::to_string((afterKnives - atStart) / 1024) + " KiB over start").c_str(), "",
-                    "256 B", perKnife <= 256 ? "met" : "MISS");
+        const std::string over = std::to_string((afterKnives - atStart) / 1024) + " KiB over start";
+        std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n",
+                    "memory per thrown knife (32,766 knives)", (fixed(perKnife, 1) + " B").c_str(),
+                    over.c_str(), "", "", "<= 64 B", perKnife <= 64 ? "met" : "MISS");
     } else {
-        std::printf("memory probe failed\n");
+        printFailed("memory per thrown knife");
     }
     return 0;
 }

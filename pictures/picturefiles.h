@@ -6,13 +6,13 @@
 
 namespace pictures {
 
-// Where each picture lives. The file names are shared by the picture store,
-// which reads them from the built-in resources, and by the generator that
+// Where each picture lives. The file names are shared by picturebake, which
+// prepares the files for the store at build time, and by the generator that
 // draws them, so the two can never disagree.
 struct PictureFile {
     game::PictureId id;
     std::string_view name;     // the id's own name, for messages
-    std::string_view fileName; // inside pictures/files and the resource prefix
+    std::string_view fileName; // inside pictures/files
 };
 
 inline constexpr PictureFile kPictureFiles[] = {
@@ -32,7 +32,5 @@ constexpr const PictureFile& pictureFile(game::PictureId id)
 {
     return kPictureFiles[static_cast<std::size_t>(id)];
 }
-
-inline constexpr std::string_view kResourcePrefix = ":/pictures/";
 
 } // namespace pictures

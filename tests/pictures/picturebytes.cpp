@@ -25,11 +25,16 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-QByteArray builtInFile(game::PictureId id)
+QString committedPath(game::PictureId id)
 {
     const auto& entry = pictures::pictureFile(id);
-    return readFile(QString::fromLatin1(pictures::kResourcePrefix.data(), qsizetype(pictures::kResourcePrefix.size()))
-                    + QString::fromLatin1(entry.fileName.data(), qsizetype(entry.fileName.size())));
+    return QStringLiteral(KNIVES_SOURCE_DIR "/pictures/files/")
+           + QString::fromLatin1(entry.fileName.data(), qsizetype(entry.fileName.size()));
+}
+
+QByteArray committedFile(game::PictureId id)
+{
+    return readFile(committedPath(id));
 }
 
 std::vector<QRgb> gifPalette(const QByteArray& gif)

@@ -7,11 +7,14 @@
 
 #include <vector>
 
-// Helpers shared by the picture tests: the built-in files as the program
-// carries them, and their palette indices as Qt's own GIF reader decodes them.
+// Helpers shared by the picture tests: the committed picture files, from
+// which the build prepares the game's pictures, and their palette indices as
+// Qt's own GIF reader decodes them.
 namespace picturetests {
 
-QByteArray builtInFile(game::PictureId id);
+// The path of the committed file of a picture in pictures/files.
+QString committedPath(game::PictureId id);
+QByteArray committedFile(game::PictureId id);
 QByteArray readFile(const QString& path);
 
 // A GIF's global colour table, 256 entries.

@@ -10,7 +10,7 @@
 namespace {
 
 using game::PictureId;
-using picturetests::builtInFile;
+using picturetests::committedFile;
 
 int word(const QByteArray& bytes, int at)
 {
@@ -35,7 +35,7 @@ class GifFormatTest : public ::testing::TestWithParam<GifCase> {};
 TEST_P(GifFormatTest, FileLayout)
 {
     const GifCase& c = GetParam();
-    const QByteArray gif = builtInFile(c.id);
+    const QByteArray gif = committedFile(c.id);
     ASSERT_GT(gif.size(), 13 + 768 + 8 + 10 + 2);
     EXPECT_EQ(gif.left(6), QByteArray("GIF89a"));
     EXPECT_EQ(word(gif, 6), c.width);
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(EightGifs, GifFormatTest,
 // information header, no colour table, rows of 356 bytes with zero fill.
 TEST(BmpFormatTest, CrateFileLayout)
 {
-    const QByteArray bmp = builtInFile(PictureId::PicCrate);
+    const QByteArray bmp = committedFile(PictureId::PicCrate);
     ASSERT_EQ(bmp.size(), 32806);
     EXPECT_EQ(bmp.left(2), QByteArray("BM"));
     EXPECT_EQ(dword(bmp, 2), 32806);

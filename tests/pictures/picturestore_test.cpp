@@ -19,7 +19,7 @@ namespace {
 
 using game::PictureId;
 using pictures::Pixel;
-using picturetests::builtInFile;
+using picturetests::committedFile;
 using picturetests::gifIndices;
 using picturetests::gifPalette;
 
@@ -87,6 +87,33 @@ TEST_F(PictureStoreTest, EachPictureHasItsSizeAndIsTheSameOnEveryCall)
     }
 }
 
+// The pictures the game carries, prepared when it was built, are the
+// committed files as Qt's own readers decode them today: same size, the same
+// colour at every opaque pixel, and transparent exactly where Qt's decode is.
+TEST_F(PictureStoreTest, EachPictureIsQtsDecodeOfItsCommittedFile)
+{
+    for (const Expected& e : kExpected) {
+        SCOPED_TRACE(e.name);
+        QImage decoded;
+        ASSERT_TRUE(decoded.load(picturetests::committedPath(e.id)));
+        decoded = decoded.convertToFormat(QImage::Format_ARGB32);
+        const auto& p = picture(e.id);
+        ASSERT_EQ(QSize(p.width(), p.height()), decoded.size());
+        int wrong = 0;
+        for (int y = 0; y < decoded.height(); ++y) {
+            for (int x = 0; x < decoded.width(); ++x) {
+                const QRgb c = decoded.pixel(x, y);
+                const Pixel px = p.pixel(x, y);
+                const bool transparent = qAlpha(c) == 0;
+                if (px.transparent != transparent || (!transparent && colourOf(px) != colourOf(c)))
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_TRUE(p.image() == pictures::decodePicture(picturetests::committedPath(e.id), e.name).image());
+    }
+}
+
 // Each picture uses exactly its number of opaque colours, none of them pure
 // white, and nothing anywhere is paler than the kiss's highlight.
 TEST_F(PictureStoreTest, OpaqueColoursAreCountedAndNeverWhite)
@@ -133,7 +160,7 @@ class GifPictureTest : public PictureStoreTest, public ::testing::WithParamInter
 TEST_P(GifPictureTest, TransparentPixelsAreExactlyIndex255)
 {
     const Expected& e = GetParam();
-    const QByteArray gif = builtInFile(e.id);
+    const QByteArray gif = committedFile(e.id);
     const std::vector<QRgb> palette = gifPalette(gif);
     int width = 0, height = 0;
     const std::vector<int> indices = gifIndices(gif, width, height);
@@ -184,9 +211,9 @@ TEST_F(PictureStoreTest, HeadsAreCutOutWithTheChinOnTheBottomEdge)
 TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
 {
     int width = 0, height = 0;
-    const QByteArray leftGif = builtInFile(PictureId::PicBodyLeft);
-    const QByteArray middleGif = builtInFile(PictureId::PicBodyMiddle);
-    const QByteArray rightGif = builtInFile(PictureId::PicBodyRight);
+    const QByteArray leftGif = committedFile(PictureId::PicBodyLeft);
+    const QByteArray middleGif = committedFile(PictureId::PicBodyMiddle);
+    const QByteArray rightGif = committedFile(PictureId::PicBodyRight);
     const std::vector<int> left = gifIndices(leftGif, width, height);
     EXPECT_EQ(gifIndices(middleGif, width, height), left);
     EXPECT_EQ(gifIndices(rightGif, width, height), left);
@@ -236,7 +263,7 @@ TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
 // the same pixels as the same picture stored row after row.
 TEST(InterlaceTest, InterlacedDecodesLikeNonInterlaced)
 {
-    const QByteArray interlaced = builtInFile(PictureId::PicHeadLeft);
+    const QByteArray interlaced = committedFile(PictureId::PicHeadLeft);
     const QByteArray plain = picturetests::readFile(QStringLiteral(KNIVES_PICTURE_FIXTURES "/headleft-noninterlaced.gif"));
     // Byte 10 of the image descriptor, after the header, palette and control
     // extension, carries the interlace flag.
@@ -261,7 +288,7 @@ TEST(DecodePictureTest, BrokenFileThrowsNamingThePicture)
     const QString path = dir.filePath("broken.gif");
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    QByteArray truncated = builtInFile(PictureId::PicKiss).left(20);
+    QByteArray truncated = committedFile(PictureId::PicKiss).left(20);
     file.write(truncated);
     file.close();
     try {

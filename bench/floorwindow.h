@@ -1,0 +1,120 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+// The floor the game is measured against: Qt doing the least this window
+// needs, with the same widgets and nothing of the game.
+
+#include "game/scene.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace bench {
+
+// The game's client area, score box, label and knife in pixels at 96 dpi.
+inline constexpr QSize kClientSize{367, 392};
+inline constexpr QRect kScoreBoxRect{56, 368, 297, 19};
+inline constexpr QRect kLabelRect{8, 370, 41, 17};
+inline constexpr QSize kKnifeSize{20, 18};
+inline const QColor kWindowColour{192, 192, 255};
+
+inline QFont labelFont() {
+    QFont font(QString::fromUtf8(game::kLabelFontFamily.data(),
+                                 static_cast<qsizetype>(game::kLabelFontFamily.size())));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSizeF(game::kLabelFontPointSize);
+    return font;
+}
+
+// A client area with the score box, "0", as a child.
+class FloorClient : public QWidget {
+public:
+    FloorClient() : m_score(new QLineEdit(QStringLiteral("0"), this)) {
+        setFixedSize(kClientSize);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        m_score->setGeometry(kScoreBoxRect);
+    }
+    QLineEdit* scoreBox() const { return m_score; }
+
+protected:
+    QLineEdit* m_score;
+};
+
+// Fills the window colour and writes "Points:" in the label's font.
+class LabelledClient : public FloorClient {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.fillRect(rect(), kWindowColour);
+        painter.setFont(labelFont());
+        painter.setPen(Qt::black);
+        painter.drawText(kLabelRect, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Points:"));
+    }
+};
+
+// Paints one premultiplied image of the whole client area in device pixels;
+// a press writes a new score and asks for one knife-sized rectangle.
+class ImageClient : public FloorClient {
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        const qreal ratio = devicePixelRatioF();
+        const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
+        if (m_image.size() != deviceSize) {
+            m_image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+            m_image.fill(kWindowColour);
+            m_image.setDevicePixelRatio(ratio);
+        }
+        const QRect dirty = event->rect();
+        QPainter painter(this);
+        painter.drawImage(dirty, m_image,
+                          QRectF(dirty.x() * ratio, dirty.y() * ratio, dirty.width() * ratio,
+                                 dirty.height() * ratio));
+    }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        m_points += 500;
+        m_score->setText(QString::number(m_points));
+        update(QRect(event->position().toPoint(), kKnifeSize));
+    }
+
+private:
+    QImage m_image;
+    int m_points = 0;
+};
+
+// A main window with the game's two menus and their six items around a client.
+class FloorWindow : public QMainWindow {
+public:
+    explicit FloorWindow(FloorClient* client) : m_client(client) {
+        setWindowTitle(QStringLiteral("Form1"));
+        QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+        file->addAction(QStringLiteral("&Violent Mode"))->setCheckable(true);
+        file->addAction(QStringLiteral("&Use Blindfold"))->setCheckable(true);
+        file->addAction(QStringLiteral("&Exit"));
+        QMenu* gameMenu = menuBar()->addMenu(QStringLiteral("&Game"));
+        gameMenu->addAction(QStringLiteral("&Story"));
+        gameMenu->addAction(QStringLiteral("&Rules"));
+        gameMenu->addAction(QStringLiteral("&About"));
+        setCentralWidget(client);
+    }
+
+    FloorClient* client() const { return m_client; }
+
+    void start() {
+        show();
+        activateWindow();
+        m_client->scoreBox()->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    FloorClient* m_client;
+};
+
+} // namespace bench

@@ -1,0 +1,51 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace pictures {
+
+struct Pixel {
+    std::uint8_t red, green, blue;
+    bool transparent;
+    bool operator==(const Pixel&) const = default;
+};
+
+// One decoded picture. Its pixels are either fully opaque or fully
+// transparent; a transparent pixel reads as black.
+class DecodedPicture {
+public:
+    DecodedPicture() = default;
+    // Makes a cut-out of whatever a decoder handed out.
+    explicit DecodedPicture(QImage image);
+
+    // Takes an image that is a cut-out already, without touching its pixels,
+    // so an image over constant data stays where it is.
+    // @pre image is Format_ARGB32_Premultiplied with every alpha 0 or 255.
+    static DecodedPicture fromCutOut(QImage image);
+
+    int width() const { return m_image.width(); }
+    int height() const { return m_image.height(); }
+
+    // Row 0 is the top row. @pre 0 <= x < width(), 0 <= y < height()
+    Pixel pixel(int x, int y) const;
+
+    // Format_ARGB32_Premultiplied with alpha 0 exactly at the transparent
+    // pixels and 255 elsewhere, ready for drawing.
+    const QImage& image() const { return m_image; }
+
+private:
+    QImage m_image;
+};
+
+// Decodes one picture file with Qt's image readers; name says which picture
+// it is in the message.
+// @throws std::runtime_error naming the picture when the file cannot be decoded.
+DecodedPicture decodePicture(const QString& path, std::string_view name);
+
+} // namespace pictures
