@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev
+    qt6-base-dev libgif-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core
     clang libclang-rt-14-dev
