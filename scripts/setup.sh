@@ -14,7 +14,7 @@ play_packages=(
 
 # Testing: everything else the test command uses.
 test_packages=(
-    libgtest-dev libbenchmark-dev
+    libgtest-dev libbenchmark-dev libgif-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils
     weston openbox wmctrl
     clang libclang-rt-14-dev

@@ -1,53 +1,28 @@
 #include "bmpencoder.h"
 
+#include <QBuffer>
+#include <QImage>
+
+#include <stdexcept>
+
 namespace picturegen {
 
-namespace {
-
-void putLittleEndian(std::vector<std::uint8_t>& out, std::uint32_t value, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<std::uint8_t>((value >> (8 * i)) & 0xff));
-}
-
-} // namespace
-
-std::vector<std::uint8_t> encodeBmp(int width, int height, const std::vector<Rgb>& pixels)
-{
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) / 4 * 4;
-    const std::uint32_t imageBytes = rowBytes * static_cast<std::uint32_t>(height);
-    constexpr std::uint32_t headerBytes = 14 + 40;
-
-    std::vector<std::uint8_t> out;
-    out.push_back('B');
-    out.push_back('M');
-    putLittleEndian(out, headerBytes + imageBytes, 4);
-    putLittleEndian(out, 0, 4); // reserved
-    putLittleEndian(out, headerBytes, 4);
-
-    putLittleEndian(out, 40, 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(width), 4);
-    putLittleEndian(out, static_cast<std::uint32_t>(height), 4); // positive: bottom-up
-    putLittleEndian(out, 1, 2);                                    // planes
-    putLittleEndian(out, 24, 2);                                   // bits per pixel
-    putLittleEndian(out, 0, 4);                                    // no compression
-    putLittleEndian(out, imageBytes, 4);
-    putLittleEndian(out, 3780, 4); // 96 dots per inch
-    putLittleEndian(out, 3780, 4);
-    putLittleEndian(out, 0, 4); // no colour table
-    putLittleEndian(out, 0, 4);
-
-    for (int y = height - 1; y >= 0; --y) {
+std::vector<std::uint8_t> encodeBmp(int width, int height, const std::vector<Rgb>& pixels) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const Rgb& c = pixels[static_cast<std::size_t>(y * width + x)];
-            out.push_back(c.blue);
-            out.push_back(c.green);
-            out.push_back(c.red);
+            image.setPixel(x, y, qRgb(c.red, c.green, c.blue));
         }
-        for (std::uint32_t pad = static_cast<std::uint32_t>(width) * 3; pad < rowBytes; ++pad)
-            out.push_back(0);
-    }
-    return out;
+    // 96 dots per inch; Qt writes RGB32 as 24 bits per pixel, bottom-up.
+    image.setDotsPerMeterX(3780);
+    image.setDotsPerMeterY(3780);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "BMP"))
+        throw std::runtime_error("cannot encode the bitmap");
+    return {bytes.begin(), bytes.end()};
 }
 
 } // namespace picturegen

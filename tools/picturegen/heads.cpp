@@ -1,54 +1,147 @@
 #include "artwork.h"
 #include "quantiser.h"
 #include "shading.h"
+#include "supersample.h"
 
-#include <atomic>
 #include <stdexcept>
-#include <thread>
 
-// The heads are modelled as signed distance fields, ray-marched in an
-// orthographic view, lit by a key, a fill and a rim light with soft shadows
-// and ambient occlusion, and then reduced to their palettes.
+// The heads are modelled as signed distance fields and ray-marched in an
+// orthographic view, several samples to a pixel. Light works in linear
+// units: a warm key from above left with soft shadows, a cool fill from the
+// right, a faint rim from behind, and ambient occlusion. Skin scatters light
+// under its surface (its red wraps further round into the shadow than its
+// blue); hair is drawn as strands that follow a combed direction and catch
+// the light along their length. The result is reduced to its palette with
+// error diffusion.
 namespace picturegen {
 
 namespace {
 
 enum class Mouth { Smile, Grin, ClosedSmile };
 
+// How the hair is combed: away from a side parting, or out from a crown.
+enum class Combing { SideParting, Crown };
+
 struct HeadStyle {
-    int width, height, colours;
-    std::uint32_t seed;
+    int width = 0, height = 0, colours = 0;
+    std::uint32_t seed = 0;
     Vec3 skin, hair, iris, lips;
-    double faceWidth;   // jaw and cheeks, as a share of the skull's width
-    double jawLength;   // how far the chin drops
-    double noseSize;
-    double earSize;
-    double hairline;    // height of the hairline above the eyes
-    double temples;     // how far the hair recedes at the temples
-    double hairVolume;  // thickness of the hair over the skull
-    double hairCurl;    // roughness of the hair's surface
-    double brow;        // thickness of the eyebrows
-    Mouth mouth;
-    bool glasses;
-    double stubble;
-    double parting; // how dark the parting shows, 0 for none
+    double faceWidth = 1; // jaw and cheeks, as a share of the skull's width
+    double jawLength = 1; // how far the chin drops
+    double noseSize = 1;
+    double earSize = 1;
+    double hairline = 0.45;   // height of the hairline above the eyes
+    double temples = 0;       // how far the hair recedes at the temples
+    double hairlineSlant = 0; // how much higher the hairline lies on the viewer's right
+    double hairVolume = 0.08;
+    double hairTousle = 0.3;    // how far strands wander from the combing
+    double strandDensity = 90;  // strands per unit across the combing
+    double strandBreaks = 8;    // how often a strand ends, per unit along it
+    double fringeLength = 0.07; // how far the longest strands reach below the hairline
+    Combing combing = Combing::Crown;
+    double partingX = 0; // where the parting or crown lies across the head
+    double browThickness = 0.045;
+    Mouth mouth = Mouth::Smile;
+    bool glasses = false;
+    double stubble = 0;     // how dark the shaved beard shows
+    double ruddiness = 0.5; // how warm cheeks, nose and ears are
+    // The pose, in radians: turned to the viewer's right, tilted towards
+    // the right shoulder, nodding down.
+    double turn = 0, tilt = 0, nod = 0;
 };
 
-HeadStyle styleFor(game::PictureId id)
-{
+HeadStyle styleFor(game::PictureId id) {
     switch (id) {
     case game::PictureId::PicHeadLeft: // young, glasses, smiling
-        return {130, 181, 159, 101, rgb(232, 186, 160), rgb(92, 60, 34), rgb(70, 104, 140),
-                rgb(190, 104, 100), 0.86, 0.92, 0.95, 1.15, 0.44, 0.0, 0.09, 0.35, 0.04,
-                Mouth::Smile, true, 0.0, 0.0};
+        return {.width = 130,
+                .height = 181,
+                .colours = 159,
+                .seed = 101,
+                .skin = rgb(218, 170, 142),
+                .hair = rgb(88, 58, 36),
+                .iris = rgb(74, 104, 132),
+                .lips = rgb(186, 108, 100),
+                .faceWidth = 0.86,
+                .jawLength = 1.02,
+                .noseSize = 0.95,
+                .earSize = 1.1,
+                .hairline = 0.42,
+                .temples = 0.1,
+                .hairlineSlant = 0.08,
+                .hairVolume = 0.10,
+                .hairTousle = 0.25,
+                .strandDensity = 95,
+                .strandBreaks = 5,
+                .combing = Combing::SideParting,
+                .partingX = -0.3,
+                .browThickness = 0.04,
+                .mouth = Mouth::Smile,
+                .glasses = true,
+                .stubble = 0.05,
+                .ruddiness = 0.5,
+                .turn = 0.14,
+                .tilt = 0.04,
+                .nod = 0.04};
     case game::PictureId::PicHeadMiddle: // broad grin
-        return {149, 150, 149, 202, rgb(226, 166, 136), rgb(150, 108, 62), rgb(92, 120, 84),
-                rgb(180, 90, 84), 1.02, 0.96, 1.1, 1.3, 0.56, 0.12, 0.06, 0.6, 0.045,
-                Mouth::Grin, false, 0.0, 0.0};
+        return {.width = 149,
+                .height = 150,
+                .colours = 149,
+                .seed = 202,
+                .skin = rgb(208, 156, 128),
+                .hair = rgb(140, 100, 58),
+                .iris = rgb(96, 116, 80),
+                .lips = rgb(182, 96, 88),
+                .faceWidth = 0.96,
+                .jawLength = 1.04,
+                .noseSize = 1.08,
+                .earSize = 1.25,
+                .hairline = 0.48,
+                .temples = 0.16,
+                .hairlineSlant = -0.1,
+                .hairVolume = 0.09,
+                .hairTousle = 0.6,
+                .strandDensity = 80,
+                .strandBreaks = 12,
+                .combing = Combing::SideParting,
+                .partingX = 0.3,
+                .browThickness = 0.045,
+                .mouth = Mouth::Grin,
+                .glasses = false,
+                .stubble = 0.06,
+                .ruddiness = 0.5,
+                .turn = -0.1,
+                .tilt = -0.06,
+                .nod = -0.03};
     case game::PictureId::PicHeadRight: // closed-mouth smile
-        return {158, 161, 194, 303, rgb(198, 146, 108), rgb(34, 28, 26), rgb(78, 54, 34),
-                rgb(160, 94, 80), 0.96, 1.0, 1.05, 1.2, 0.47, 0.05, 0.13, 0.25, 0.05,
-                Mouth::ClosedSmile, false, 0.35, 0.5};
+        return {.width = 158,
+                .height = 161,
+                .colours = 194,
+                .seed = 303,
+                .skin = rgb(186, 140, 108),
+                .hair = rgb(36, 30, 28),
+                .iris = rgb(82, 56, 36),
+                .lips = rgb(158, 96, 84),
+                .faceWidth = 0.94,
+                .jawLength = 1.08,
+                .noseSize = 1.05,
+                .earSize = 1.15,
+                .hairline = 0.46,
+                .temples = 0.18,
+                .hairVolume = 0.04,
+                .hairTousle = 0.5,
+                .strandDensity = 120,
+                .strandBreaks = 30,
+                .fringeLength = 0.045,
+                .combing = Combing::Crown,
+                .partingX = -0.05,
+                .browThickness = 0.05,
+                .mouth = Mouth::ClosedSmile,
+                .glasses = false,
+                .stubble = 0.14,
+                .ruddiness = 0.35,
+                .turn = 0.2,
+                .tilt = 0.03,
+                .nod = 0.05};
     default:
         throw std::logic_error("not a head picture");
     }
@@ -56,122 +149,196 @@ HeadStyle styleFor(game::PictureId id)
 
 enum class Material { Skin, Hair, Eye, Teeth, Frame, Mouth };
 
-double sdEllipsoid(Vec3 p, Vec3 r)
-{
+double sdEllipsoid(Vec3 p, Vec3 r) {
     const double k0 = length({p.x / r.x, p.y / r.y, p.z / r.z});
     const double k1 = length({p.x / (r.x * r.x), p.y / (r.y * r.y), p.z / (r.z * r.z)});
     return k1 > 0 ? k0 * (k0 - 1.0) / k1 : -std::min({r.x, r.y, r.z});
 }
 
-double sdCapsule(Vec3 p, Vec3 a, Vec3 b, double r)
-{
+double sdCapsule(Vec3 p, Vec3 a, Vec3 b, double r) {
     const Vec3 pa = p - a, ba = b - a;
     const double h = clamp01(dot(pa, ba) / dot(ba, ba));
     return length(pa - ba * h) - r;
 }
 
-double smin(double a, double b, double k)
-{
+double smin(double a, double b, double k) {
     const double h = clamp01(0.5 + 0.5 * (b - a) / k);
     return mix(b, a, h) - k * h * (1 - h);
 }
 
-double smax(double a, double b, double k) { return -smin(-a, -b, k); }
+double smax(double a, double b, double k) {
+    return -smin(-a, -b, k);
+}
 
 // A rounded rectangle in the plane of the glasses.
-double sdRoundRect(double x, double y, double hx, double hy, double r)
-{
+double sdRoundRect(double x, double y, double hx, double hy, double r) {
     const double qx = std::abs(x) - hx + r, qy = std::abs(y) - hy + r;
     return length({std::max(qx, 0.0), std::max(qy, 0.0), 0}) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
+double gauss(double v, double width) {
+    return std::exp(-(v / width) * (v / width));
+}
+
+Vec3 reflect(Vec3 direction, Vec3 n) {
+    return direction - n * (2 * dot(direction, n));
+}
+
+Vec3 toLinear(Vec3 c) {
+    return {std::pow(c.x, 2.2), std::pow(c.y, 2.2), std::pow(c.z, 2.2)};
+}
+
+Vec3 toDisplay(Vec3 c) {
+    // A soft shoulder keeps highlights from clipping flat; after the gamma a
+    // gentle S-curve gives the mid-tones the contrast of a print.
+    auto channel = [](double v) {
+        const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.25, 1 / 2.2);
+        return mix(shown, smoothstep(0.0, 1.0, shown), 0.35);
+    };
+    return {channel(c.x), channel(c.y), channel(c.z)};
+}
+
+const Vec3 kSkullCentre{0, 0.24, -0.05};
+const Vec3 kSkullRadii{0.74, 0.78, 0.84};
+constexpr double kEyeY = 0.06;
+constexpr double kEyeX = 0.29;
+constexpr double kEyeZ = 0.61;
+constexpr double kEyeRadius = 0.135;
+constexpr double kGlassesZ = 0.98;
+constexpr double kLensHalfWidth = 0.2, kLensHalfHeight = 0.125, kLensCorner = 0.07;
+
+// Where a point lies among the strands: across them, along them, and the
+// direction they run there in the picture plane.
+struct StrandPlace {
+    double across = 0, along = 0;
+    Vec3 direction;
+};
+
 class HeadModel {
 public:
-    explicit HeadModel(const HeadStyle& style)
-        : s(style)
-    {
+    explicit HeadModel(const HeadStyle& style) : m_style(style) {}
+
+    const HeadStyle& style() const { return m_style; }
+
+    double mouthY(double x) const {
+        const double curve = m_style.mouth == Mouth::ClosedSmile ? 0.85 : 0.8;
+        // Closed lips that smile tuck their corners up into the cheeks.
+        const double corners = m_style.mouth == Mouth::ClosedSmile
+                                   ? 0.035 * smoothstep(0.5, 1.0, std::abs(x) / 0.25)
+                                   : 0.0;
+        return -0.50 * m_style.jawLength + curve * x * x + corners;
+    }
+    double mouthHalfWidth() const {
+        switch (m_style.mouth) {
+        case Mouth::Grin:
+            return 0.33;
+        case Mouth::Smile:
+            return 0.27;
+        case Mouth::ClosedSmile:
+            break;
+        }
+        return 0.25;
+    }
+    // Upper and lower edges of the open mouth, across x.
+    double mouthUpper(double x) const {
+        const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
+        return mouthY(x) + (m_style.mouth == Mouth::Grin ? 0.03 : 0.012) * u;
+    }
+    double mouthLower(double x) const {
+        const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
+        return mouthY(x) - (m_style.mouth == Mouth::Grin ? 0.115 : 0.045) * std::pow(u, 0.7);
     }
 
-    const HeadStyle& s;
-
-    static constexpr double kEyeY = 0.06;
-    static constexpr double kEyeX = 0.29;
-    static constexpr double kEyeZ = 0.61;
-    static constexpr double kEyeRadius = 0.135;
-    static constexpr double kGlassesZ = 0.98;
-
-    double mouthY(double x) const
-    {
-        const double curve = s.mouth == Mouth::ClosedSmile ? 0.55 : 0.75;
-        return -0.50 * s.jawLength + curve * x * x;
-    }
-    double mouthHalfWidth() const { return s.mouth == Mouth::Grin ? 0.33 : 0.25; }
-
-    double skin(Vec3 p) const
-    {
+    double skin(Vec3 p) const {
+        const HeadStyle& s = m_style;
         const double fw = s.faceWidth;
-        double d = sdEllipsoid(p - Vec3{0, 0.28, -0.05}, {0.74, 0.86, 0.84});
+        double d = sdEllipsoid(p - kSkullCentre, kSkullRadii);
         // Jaw, cheeks and chin.
-        d = smin(d, sdEllipsoid(p - Vec3{0, -0.30 * s.jawLength, 0.10}, {0.60 * fw, 0.62 * s.jawLength, 0.66}), 0.22);
-        d = smin(d, sdEllipsoid(p - Vec3{0, -0.80 * s.jawLength, 0.42}, {0.24 * fw, 0.16, 0.2}), 0.16);
-        const double cheekLift = s.mouth == Mouth::Grin ? 0.05 : 0.02;
+        d = smin(d,
+                 sdEllipsoid(p - Vec3{0, -0.30 * s.jawLength, 0.10},
+                             {0.60 * fw, 0.62 * s.jawLength, 0.66}),
+                 0.22);
+        d = smin(d, sdEllipsoid(p - Vec3{0, -0.80 * s.jawLength, 0.42}, {0.24 * fw, 0.16, 0.2}),
+                 0.16);
+        // The angles of the jaw below the ears.
         for (double side : {-1.0, 1.0})
-            d = smin(d, sdEllipsoid(p - Vec3{side * 0.34 * fw, -0.22 + cheekLift, 0.48}, {0.2, 0.16, 0.18}), 0.14);
-        // Brow ridge above the eyes.
-        d = smin(d, sdCapsule(p, {-0.38, 0.22, 0.64}, {0.38, 0.22, 0.64}, 0.1), 0.12);
-        // Eye sockets.
+            d = smin(
+                d,
+                sdEllipsoid(p - Vec3{side * 0.46 * fw, -0.4 * s.jawLength, 0.0}, {0.1, 0.14, 0.24}),
+                0.16);
+        const double cheekLift = s.mouth == Mouth::Grin ? 0.06 : 0.03;
+        for (double side : {-1.0, 1.0}) {
+            d = smin(
+                d,
+                sdEllipsoid(p - Vec3{side * 0.34 * fw, -0.2 + cheekLift, 0.47}, {0.18, 0.14, 0.17}),
+                0.14);
+            // Cheekbones, high and to the side.
+            d = smin(d, sdEllipsoid(p - Vec3{side * 0.45 * fw, -0.02, 0.4}, {0.16, 0.08, 0.14}),
+                     0.1);
+        }
+        // Brow ridge above the eyes, with a dip over the nose.
+        d = smin(d, sdCapsule(p, {-0.38, 0.21, 0.63}, {0.38, 0.21, 0.63}, 0.1), 0.12);
         for (double side : {-1.0, 1.0})
             d = smax(d, -eyeOpening(p, side), 0.03);
+        d = smax(d, -sdEllipsoid(p - Vec3{0, kEyeY + 0.02, 0.86}, {0.05, 0.08, 0.1}), 0.05);
         // Nose: bridge, tip and wings.
         const double n = s.noseSize;
-        d = smin(d, sdCapsule(p, {0, 0.12, 0.70}, {0, -0.22 * n, 0.82 + 0.1 * n}, 0.06 * n), 0.08);
-        d = smin(d, sdEllipsoid(p - Vec3{0, -0.25 * n, 0.86 + 0.08 * n}, Vec3{0.085, 0.08, 0.08} * n), 0.06);
-        for (double side : {-1.0, 1.0})
-            d = smin(d, sdEllipsoid(p - Vec3{side * 0.085 * n, -0.29 * n, 0.78 + 0.05 * n}, Vec3{0.07, 0.055, 0.06} * n), 0.04);
-        // Lips.
-        const double mx = p.x / mouthHalfWidth();
-        if (std::abs(mx) < 1.4) {
-            d = smin(d, sdEllipsoid(p - Vec3{0, mouthUpper(p.x) + 0.022, 0.75}, {mouthHalfWidth() * 1.05, 0.032, 0.09}), 0.03);
-            d = smin(d, sdEllipsoid(p - Vec3{0, mouthLower(p.x) - 0.03, 0.73}, {mouthHalfWidth() * 0.95, 0.04, 0.1}), 0.03);
+        d = smin(d, sdCapsule(p, {0, 0.1, 0.71}, {0, -0.22 * n, 0.82 + 0.1 * n}, 0.055 * n), 0.08);
+        d = smin(d,
+                 sdEllipsoid(p - Vec3{0, -0.25 * n, 0.86 + 0.08 * n}, Vec3{0.08, 0.075, 0.08} * n),
+                 0.06);
+        for (double side : {-1.0, 1.0}) {
+            const Vec3 wing = p - Vec3{side * 0.09 * n, -0.29 * n, 0.79 + 0.05 * n};
+            d = smin(d, sdEllipsoid(wing, Vec3{0.07, 0.055, 0.06} * n), 0.04);
+            // Nostrils, seen from below.
+            d = smax(
+                d,
+                -sdEllipsoid(wing - Vec3{-side * 0.02, -0.045, 0.02}, Vec3{0.03, 0.02, 0.04} * n),
+                0.01);
         }
-        if (s.mouth == Mouth::Grin || s.mouth == Mouth::Smile)
+        // The groove from the nose to the upper lip.
+        d = smax(d, -sdCapsule(p, {0, -0.33 * n, 0.86}, {0, mouthY(0) + 0.05, 0.82}, 0.01), 0.03);
+        // Lips.
+        if (std::abs(p.x) < 1.4 * mouthHalfWidth()) {
+            d = smin(d,
+                     sdEllipsoid(p - Vec3{0, mouthUpper(p.x) + 0.022, 0.76},
+                                 {mouthHalfWidth() * 1.02, 0.03, 0.09}),
+                     0.03);
+            d = smin(d,
+                     sdEllipsoid(p - Vec3{0, mouthLower(p.x) - 0.032, 0.74},
+                                 {mouthHalfWidth() * 0.9, 0.042, 0.1}),
+                     0.03);
+        }
+        // The fold under the lower lip.
+        d = smax(d,
+                 -sdCapsule(p, {-0.1, mouthLower(0) - 0.13, 0.73},
+                            {0.1, mouthLower(0) - 0.13, 0.73}, 0.012),
+                 0.05);
+        if (s.mouth != Mouth::ClosedSmile)
             d = smax(d, -mouthOpening(p), 0.015);
         // Ears.
         const double e = s.earSize;
         for (double side : {-1.0, 1.0}) {
             const Vec3 q = p - Vec3{side * 0.72, 0.02, 0.02};
             double ear = sdEllipsoid(q, Vec3{0.08, 0.2, 0.13} * e);
-            ear = smax(ear, -sdEllipsoid(q - Vec3{side * 0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e), 0.02);
+            ear =
+                smax(ear, -sdEllipsoid(q - Vec3{side * 0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e),
+                     0.02);
             d = smin(d, ear, 0.05);
         }
         return d;
     }
 
     // The almond between the lids; a smile pushes the lower lid up.
-    double eyeOpening(Vec3 p, double side) const
-    {
-        const double height = s.mouth == Mouth::Grin ? 0.058 : 0.066;
+    double eyeOpening(Vec3 p, double side) const {
+        const double height = m_style.mouth == Mouth::Grin ? 0.05 : 0.057;
         const double lx = p.x - side * kEyeX;
         const double tilt = 0.12 * side * lx; // outer corners a little higher
-        return sdEllipsoid(p - Vec3{side * kEyeX, kEyeY - 0.004 + tilt, kEyeZ + 0.15}, {0.17, height, 0.14});
+        return sdEllipsoid(p - Vec3{side * kEyeX, kEyeY - 0.004 + tilt, kEyeZ + 0.15},
+                           {0.155, height, 0.14});
     }
 
-    // Upper and lower edges of the open mouth, across x.
-    double mouthUpper(double x) const
-    {
-        const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
-        return mouthY(x) + (s.mouth == Mouth::Grin ? 0.03 : 0.012) * u;
-    }
-    double mouthLower(double x) const
-    {
-        const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
-        return mouthY(x) - (s.mouth == Mouth::Grin ? 0.115 : 0.04) * std::pow(u, 0.7);
-    }
-
-    double mouthOpening(Vec3 p) const
-    {
-        if (s.mouth == Mouth::ClosedSmile)
-            return 1e9;
+    double mouthOpening(Vec3 p) const {
         const double hw = mouthHalfWidth() * 0.92;
         const double up = mouthUpper(p.x), low = mouthLower(p.x);
         const double centre = 0.5 * (up + low), half = std::max(0.002, 0.5 * (up - low));
@@ -181,342 +348,679 @@ public:
         return 0.7 * std::max({across, vertical, inOut});
     }
 
-    double teeth(Vec3 p) const
-    {
-        if (s.mouth == Mouth::ClosedSmile)
+    double teeth(Vec3 p) const {
+        if (m_style.mouth == Mouth::ClosedSmile)
             return 1e9;
         const double hw = mouthHalfWidth() * 0.9;
         // The upper row hangs from the upper lip; a grin shows the lower row
         // too, with a dark gap between them.
         const double archZ = 0.66 - 1.1 * p.x * p.x;
-        const double upperRow = sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.012, p.z - archZ},
-                                            {hw, s.mouth == Mouth::Grin ? 0.036 : 0.03, 0.06});
-        if (s.mouth != Mouth::Grin)
+        const double upperRow =
+            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.022, p.z - archZ - 0.02},
+                        {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.026, 0.06});
+        if (m_style.mouth != Mouth::Grin)
             return upperRow;
-        const double lowerRow = sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.012, p.z - archZ + 0.02},
-                                            {hw * 0.85, 0.022, 0.05});
+        const double lowerRow = sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ},
+                                            {hw * 0.85, 0.032, 0.05});
         return std::min(upperRow, lowerRow);
     }
 
-    double hairlineY(Vec3 p) const
-    {
+    double hairlineY(Vec3 p) const {
         const double front = clamp01((p.z + 0.05) / 0.7);
         const double ax = std::abs(p.x);
         // High over the forehead, receding at the temples, down to the top
         // of the ears at the sides and lower at the back.
-        double line = kEyeY + s.hairline + s.temples * std::exp(-std::pow((ax - 0.42) / 0.16, 2))
-                      - 0.08 * std::pow(ax / 0.8, 2);
-        line = mix(0.14, line, front);
+        double line = kEyeY + m_style.hairline + m_style.hairlineSlant * p.x +
+                      m_style.temples * gauss(ax - 0.42, 0.16) - 0.08 * std::pow(ax / 0.8, 2);
+        line = mix(0.16, line, front);
         if (p.z < 0.12)
             line = mix(line, -0.2, smoothstep(0.12, -0.2, p.z));
-        return line + 0.012 * noise3(p * 40.0, s.seed + 1);
+        return line + 0.012 * fbm(p * 16.0, 2, m_style.seed + 1);
     }
 
-    double hair(Vec3 p) const
-    {
+    StrandPlace strandPlace(Vec3 p) const {
+        const HeadStyle& s = m_style;
+        const double wander = s.hairTousle * 0.12 * fbm(p * 3.5, 2, s.seed + 20);
+        StrandPlace place;
+        if (s.combing == Combing::SideParting) {
+            // Strands leave the parting sideways and bend down over the
+            // sides; the long side sweeps flatter than the short one.
+            const double dx = p.x - s.partingX;
+            const double side = dx >= 0 ? 1.0 : -1.0;
+            const double longSide = s.partingX < 0 ? 1.0 : -1.0;
+            const double bend = side == longSide ? 0.75 : 1.6;
+            place.across = p.y + bend * dx * dx + 0.4 * p.z * (1 - p.y) + wander;
+            place.along = std::abs(dx);
+            place.direction = normalize({side, -2 * bend * std::abs(dx), -0.3});
+        } else {
+            // Strands run out from a crown at the back of the top, over the
+            // head and down towards the forehead and the ears.
+            const double cx = p.x - s.partingX, cy = p.y - 1.0, cz = p.z + 0.6;
+            place.across = std::atan2(cx, cz + 0.3 * std::max(0.0, cy)) * 1.1 + wander;
+            place.along = std::sqrt(cx * cx + cy * cy + cz * cz);
+            place.direction = normalize({cx, cy - 0.4, cz});
+        }
+        return place;
+    }
+
+    // Whether a strand lies over the skin at a point, 0..1: every strand
+    // reaches the hairline, and some of them a little further, so the
+    // hairline breaks up into single strands.
+    double strandCover(Vec3 p) const {
+        const StrandPlace place = strandPlace(p);
+        const double u = place.across * m_style.strandDensity;
+        const double strand = std::floor(u);
+        const double lengthJitter =
+            double(hash3(int(strand), 7, 3, m_style.seed) & 0xffff) / 65535.0;
+        const double edge = p.y - hairlineY(p) + m_style.fringeLength * std::pow(lengthJitter, 3);
+        return smoothstep(-0.005, 0.005, edge);
+    }
+
+    double hair(Vec3 p) const {
+        const HeadStyle& s = m_style;
         const double line = hairlineY(p);
         // Full volume well above the hairline, none at it, so the hair lies
         // flat where it starts instead of ending in a ledge.
         const double grow = smoothstep(line - 0.02, line + 0.3, p.y);
         const double side = clamp01(std::abs(p.x) / 0.75);
-        const double volume = s.hairVolume * grow * (1.0 - 0.45 * side * side) + 0.012;
-        double d = sdEllipsoid(p - Vec3{0, 0.28, -0.05}, {0.74 + volume, 0.86 + volume * 1.2, 0.84 + volume});
-        d += s.hairCurl * 0.05 * grow * fbm(p * 8.0, 3, s.seed);
-        d -= 0.012 * grow * noise3({p.x * 45, p.y * 12, p.z * 45}, s.seed + 2);
-        return smax(d, line - p.y, 0.02);
+        // Below the hairline the shell lies under the skin, so the hair grows
+        // out of it instead of ending in a ledge.
+        const double volume =
+            (s.hairVolume * (1.0 - 0.45 * side * side) + 0.01) * grow - 0.015 * (1 - grow);
+        double d = sdEllipsoid(p - kSkullCentre, kSkullRadii + Vec3{volume, volume * 1.2, volume});
+        // Locks stand out from the mass, and the strands roughen its edge.
+        const StrandPlace place = strandPlace(p);
+        const double lock = noise3({place.across * 14, place.along * 3, 0.5}, s.seed + 4);
+        d -= grow * s.hairVolume * 0.35 * lock;
+        d -= grow * 0.006 *
+             noise3({place.across * s.strandDensity * 0.5, place.along * 8, 1.5}, s.seed + 5);
+        return smax(d, line - 0.06 - p.y, 0.02);
     }
 
-    double eyes(Vec3 p) const
-    {
+    double eyes(Vec3 p) const {
         double d = 1e9;
         for (double side : {-1.0, 1.0})
             d = std::min(d, length(p - Vec3{side * kEyeX, kEyeY, kEyeZ}) - kEyeRadius);
         return d;
     }
 
-    double frame(Vec3 p) const
-    {
-        if (!s.glasses)
+    double frame(Vec3 p) const {
+        if (!m_style.glasses)
             return 1e9;
         double d = 1e9;
         for (double side : {-1.0, 1.0}) {
-            const double ring = std::abs(sdRoundRect(p.x - side * kEyeX, p.y - kEyeY + 0.01, 0.2, 0.13, 0.07)) - 0.018;
-            const double z = std::abs(p.z - kGlassesZ) - 0.015;
-            d = std::min(d, length({std::max(ring, 0.0), std::max(z, 0.0), 0}) + std::min(std::max(ring, z), 0.0));
-            d = std::min(d, sdCapsule(p, {side * 0.48, kEyeY + 0.06, kGlassesZ - 0.02}, {side * 0.72, kEyeY + 0.08, 0.1}, 0.016));
+            const double ring =
+                std::abs(sdRoundRect(p.x - side * kEyeX, p.y - kEyeY + 0.01, kLensHalfWidth,
+                                     kLensHalfHeight, kLensCorner)) -
+                0.011;
+            const double z = std::abs(p.z - kGlassesZ) - 0.012;
+            d = std::min(d, length({std::max(ring, 0.0), std::max(z, 0.0), 0}) +
+                                std::min(std::max(ring, z), 0.0));
+            // The arms run back over the ears.
+            d = std::min(d, sdCapsule(p, {side * 0.48, kEyeY + 0.06, kGlassesZ - 0.02},
+                                      {side * 0.74, kEyeY + 0.08, 0.1}, 0.011));
         }
-        d = std::min(d, sdCapsule(p, {-0.09, kEyeY + 0.06, kGlassesZ}, {0.09, kEyeY + 0.06, kGlassesZ}, 0.017));
+        d = std::min(d, sdCapsule(p, {-0.09, kEyeY + 0.05, kGlassesZ},
+                                  {0.09, kEyeY + 0.05, kGlassesZ}, 0.011));
         return d;
     }
 
-    double distance(Vec3 p, Material* material = nullptr) const
-    {
-        const double dSkin = skin(p), dHair = hair(p), dEye = eyes(p), dTeeth = teeth(p), dFrame = frame(p);
+    double distance(Vec3 p, Material* material = nullptr) const {
+        const double dSkin = skin(p), dHair = hair(p), dEye = eyes(p), dTeeth = teeth(p),
+                     dFrame = frame(p);
         double d = dSkin;
         Material m = Material::Skin;
-        if (dHair < d) {
-            d = dHair;
-            m = Material::Hair;
-        }
-        if (dEye < d) {
-            d = dEye;
-            m = Material::Eye;
-        }
-        if (dTeeth < d) {
-            d = dTeeth;
-            m = Material::Teeth;
-        }
-        if (dFrame < d) {
-            d = dFrame;
-            m = Material::Frame;
-        }
+        auto take = [&](double candidate, Material which) {
+            if (candidate < d) {
+                d = candidate;
+                m = which;
+            }
+        };
+        take(dHair, Material::Hair);
+        take(dEye, Material::Eye);
+        take(dTeeth, Material::Teeth);
+        take(dFrame, Material::Frame);
         if (material) {
+            if (m == Material::Skin && m_style.mouth != Mouth::ClosedSmile &&
+                mouthOpening(p) < 0.01 && p.z < 0.74)
+                m = Material::Mouth;
             *material = m;
-            if (m == Material::Skin && mouthOpening(p) < 0.01 && p.z < 0.74)
-                *material = Material::Mouth;
         }
         return d;
     }
 
-    Vec3 normal(Vec3 p) const
-    {
+    Vec3 normal(Vec3 p) const {
         constexpr double e = 0.002;
         return normalize({distance(p + Vec3{e, 0, 0}) - distance(p - Vec3{e, 0, 0}),
                           distance(p + Vec3{0, e, 0}) - distance(p - Vec3{0, e, 0}),
                           distance(p + Vec3{0, 0, e}) - distance(p - Vec3{0, 0, e})});
     }
 
-    double softShadow(Vec3 p, Vec3 light) const
-    {
+    double softShadow(Vec3 p, Vec3 light, double softness) const {
         double result = 1.0, t = 0.02;
-        for (int i = 0; i < 40 && t < 2.5; ++i) {
+        for (int i = 0; i < 48 && t < 2.5; ++i) {
             const double h = distance(p + light * t);
             if (h < 0.0005)
                 return 0.0;
-            result = std::min(result, 10.0 * h / t);
-            t += std::clamp(h, 0.01, 0.2);
+            result = std::min(result, softness * h / t);
+            t += std::clamp(h, 0.008, 0.2);
         }
-        return clamp01(result);
+        return smoothstep(0, 1, clamp01(result));
     }
 
-    double occlusion(Vec3 p, Vec3 n) const
-    {
+    // The glasses' own shadow, sharper than the face's: the frame is thin
+    // and close to the skin.
+    double frameShadow(Vec3 p, Vec3 light) const {
+        if (!m_style.glasses)
+            return 1.0;
+        double result = 1.0, t = 0.01;
+        for (int i = 0; i < 32 && t < 1.0; ++i) {
+            const double h = frame(p + light * t);
+            result = std::min(result, 24.0 * h / t);
+            t += std::clamp(h, 0.005, 0.1);
+        }
+        return smoothstep(0, 1, clamp01(result));
+    }
+
+    double occlusion(Vec3 p, Vec3 n) const {
         double occ = 0, weight = 1;
         for (int i = 1; i <= 5; ++i) {
             const double h = 0.03 * i;
             occ += (h - distance(p + n * h)) * weight;
             weight *= 0.7;
         }
-        return clamp01(1.0 - 2.5 * occ);
+        return clamp01(1.0 - 1.6 * occ);
     }
+
+private:
+    const HeadStyle& m_style;
 };
+
+const Vec3 kKeyColour{1.0, 0.93, 0.84};
+const Vec3 kFillColour{0.74, 0.76, 0.82};
+
+Vec3 rotateX(Vec3 v, double a) {
+    return {v.x, std::cos(a) * v.y - std::sin(a) * v.z, std::sin(a) * v.y + std::cos(a) * v.z};
+}
+Vec3 rotateY(Vec3 v, double a) {
+    return {std::cos(a) * v.x + std::sin(a) * v.z, v.y, -std::sin(a) * v.x + std::cos(a) * v.z};
+}
+Vec3 rotateZ(Vec3 v, double a) {
+    return {std::cos(a) * v.x - std::sin(a) * v.y, std::sin(a) * v.x + std::cos(a) * v.y, v.z};
+}
+
+// The camera and the lights, given in the head's own frame (x to its left,
+// y up, z out of the face), where the model is built. In the viewer's frame
+// the key comes from above left, the fill from the right and the rim from
+// behind on the right.
+struct Lights {
+    Vec3 view, key, fill, rim;
+
+    explicit Lights(const HeadStyle& style)
+        : m_turn(style.turn), m_tilt(style.tilt), m_nod(style.nod) {
+        view = intoHead({0, 0, 1});
+        key = intoHead(normalize({-0.78, 0.45, 0.48}));
+        fill = intoHead(normalize({0.8, -0.05, 0.6}));
+        rim = intoHead(normalize({0.55, 0.45, -0.7}));
+    }
+    // From the viewer's frame into the head's.
+    Vec3 intoHead(Vec3 v) const { return rotateX(rotateY(rotateZ(v, -m_tilt), m_turn), -m_nod); }
+
+private:
+    double m_turn, m_tilt, m_nod;
+};
+
+// What a surface is made of at one point, before light falls on it.
+struct Surface {
+    Vec3 albedo; // linear
+    Vec3 normal;
+    Vec3 wrap;        // how far each channel's light reaches past the terminator
+    double gloss = 0; // strength of the sharp highlight
+    double shininess = 40;
+    double sheen = 0.03;  // strength of the broad highlight
+    bool strands = false; // highlights along a strand direction instead of a normal
+    Vec3 tangent;
+};
+
+double strandValue(const HeadStyle& style, const StrandPlace& place, double& shift) {
+    const double u = place.across * style.strandDensity;
+    const int strand = static_cast<int>(std::floor(u));
+    const double frac = u - std::floor(u);
+    const double tone = double(hash3(strand, 1, 0, style.seed + 30) & 0xffff) / 65535.0;
+    const double profile = 1 - std::pow(2 * frac - 1, 2);
+    const double alongVariation =
+        noise3({strand * 0.37, place.along * style.strandBreaks, 2.5}, style.seed + 31);
+    const double clump = noise3({place.across * 12, place.along * 2.5, 3.5}, style.seed + 32);
+    shift = 0.25 * clump + 0.1 * (tone - 0.5);
+    return clamp01((0.45 + 0.45 * tone + 0.25 * alongVariation) * (0.65 + 0.35 * profile) *
+                   (0.7 + 0.45 * smoothstep(-0.45, 0.45, clump)));
+}
+
+Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
+    const HeadStyle& s = model.style();
+    const StrandPlace place = model.strandPlace(p);
+    double shift = 0;
+    const double value = strandValue(s, place, shift);
+    Surface surface;
+    surface.albedo = toLinear(s.hair) * (0.35 + 0.9 * value);
+    // The scalp shows through the parting.
+    if (s.combing == Combing::SideParting) {
+        // Strands dive into the parting, so it shows as a thin shaded line.
+        const double towards = smoothstep(0.6, 0.85, p.y);
+        surface.albedo = surface.albedo * (1 - 0.35 * gauss(p.x - s.partingX, 0.03) * towards);
+        surface.albedo = mix(surface.albedo, toLinear(s.skin) * 0.35,
+                             0.25 * gauss(p.x - s.partingX, 0.006) * towards);
+    }
+    surface.normal = normalize(n + place.direction * (0.4 * (value - 0.5)));
+    surface.wrap = {0.3, 0.28, 0.26};
+    surface.strands = true;
+    surface.tangent =
+        normalize(place.direction - surface.normal * dot(place.direction, surface.normal) +
+                  surface.normal * shift);
+    surface.gloss = 0.07;
+    surface.shininess = 90;
+    surface.sheen = 0.1;
+    return surface;
+}
+
+// Short hairs in a band, each a stroke tilted along the band; used for the
+// eyebrows and the beard's stubble. Returns how much of the point is hair.
+double hairStrokes(double u, double v, double cellSize, double strokeLength, double tilt,
+                   std::uint32_t seed) {
+    double ink = 0;
+    const int cu = static_cast<int>(std::floor(u / cellSize)),
+              cv = static_cast<int>(std::floor(v / cellSize));
+    for (int du = -1; du <= 1; ++du) {
+        for (int dv = -1; dv <= 1; ++dv) {
+            const std::uint32_t h = hash3(cu + du, cv + dv, 5, seed);
+            const double ou = (cu + du + double(h & 0xff) / 255.0) * cellSize;
+            const double ov = (cv + dv + double((h >> 8) & 0xff) / 255.0) * cellSize;
+            const double angle = tilt + (double((h >> 16) & 0xff) / 255.0 - 0.5) * 0.5;
+            const Vec3 a{ou, ov, 0},
+                b{ou + std::cos(angle) * strokeLength, ov + std::sin(angle) * strokeLength, 0};
+            const double d = sdCapsule({u, v, 0}, a, b, 0);
+            ink = std::max(ink, smoothstep(cellSize * 0.35, cellSize * 0.1, d));
+        }
+    }
+    return ink;
+}
+
+// The skin's own colour: blotches and pores, warmth where blood shows
+// through, and the shaved beard.
+Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
+    const HeadStyle& s = model.style();
+    Vec3 albedo = s.skin;
+    const double ax = std::abs(p.x);
+    // Blotches and pores.
+    albedo = albedo * (1.0 + 0.07 * fbm(p * 5.0, 3, s.seed + 8));
+    albedo = mix(albedo, albedo * Vec3{1.04, 0.9, 0.9},
+                 0.5 * std::max(0.0, fbm(p * 14.0, 2, s.seed + 16)));
+    albedo = albedo * (1.0 + 0.05 * pores);
+    // Warm cheeks, nose tip and ears, where blood shows through.
+    const double warmth = gauss(ax - 0.36, 0.15) * gauss(p.y + 0.15, 0.16) +
+                          0.8 * gauss(p.x, 0.08) * gauss(p.y + 0.24, 0.09) +
+                          0.8 * smoothstep(0.62, 0.72, ax) * smoothstep(-0.25, 0.0, p.y) +
+                          0.3 * gauss(p.y - kEyeY + 0.08, 0.04) * gauss(ax - kEyeX, 0.15);
+    albedo = mix(albedo, albedo * Vec3{1.06, 0.86, 0.86}, clamp01(warmth) * s.ruddiness);
+    // The shaved beard: cooler and a little greyer over the whole lower
+    // face, upper lip no more than the chin, so no shape stands out.
+    const double aboveMouth =
+        smoothstep(model.mouthY(0) - 0.02, model.mouthY(0) + 0.04, p.y) * smoothstep(0.3, 0.15, ax);
+    const double beard = smoothstep(-0.2, -0.42, p.y + 0.1 * ax) * smoothstep(0.7, 0.48, ax) *
+                         smoothstep(0.45, 0.6, p.z + 0.2 * (0.5 - ax)) * (1 - 0.65 * aboveMouth);
+    const double grey = (albedo.x + albedo.y + albedo.z) / 3;
+    albedo =
+        mix(albedo, Vec3{grey * 0.95, grey * 0.97, grey * 1.02}, beard * (0.1 + 0.3 * s.stubble));
+    if (s.stubble > 0) {
+        const double stubble = hairStrokes(p.x, p.y, 0.012, 0.008, -1.3, s.seed + 9);
+        albedo = mix(albedo, s.hair * 0.8, beard * stubble * s.stubble * 0.6);
+    }
+    return albedo;
+}
+
+// Folds beside a smiling mouth and the colour of the lips; lipBand says how
+// much of the point is lip.
+Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
+    const HeadStyle& s = model.style();
+    const double ax = std::abs(p.x);
+    // Nose-to-mouth folds of a smile.
+    for (double side : {-1.0, 1.0}) {
+        const Vec3 from{side * 0.13, -0.27, 0}, to{side * (model.mouthHalfWidth() + 0.06),
+                                                   model.mouthY(model.mouthHalfWidth()) - 0.04, 0};
+        const double fold = sdCapsule({p.x, p.y, 0}, from, to, 0.0);
+        const double depth = s.mouth == Mouth::Grin ? 0.22 : 0.1;
+        albedo = albedo * (1.0 - depth * gauss(fold, 0.016) * smoothstep(0.5, 0.65, p.z));
+    }
+    // Lips: only on the lips themselves, fading into the skin at the rim.
+    const double up = model.mouthUpper(p.x), low = model.mouthLower(p.x);
+    const double upperLip = smoothstep(up + 0.062, up + 0.03, p.y) * smoothstep(up - 0.01, up, p.y);
+    const double lowerLip =
+        smoothstep(low - 0.09, low - 0.05, p.y) * smoothstep(low + 0.01, low, p.y);
+    lipBand = std::max(upperLip, lowerLip) *
+              smoothstep(model.mouthHalfWidth() * 1.05, model.mouthHalfWidth() * 0.7, ax) *
+              smoothstep(0.62, 0.7, p.z);
+    const Vec3 lipColour = s.lips * (1.0 + 0.08 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
+    albedo = mix(albedo, lipColour, 0.65 * clamp01(lipBand));
+    if (s.mouth == Mouth::ClosedSmile) {
+        const double line =
+            gauss(p.y - model.mouthY(p.x), 0.01) *
+            smoothstep(model.mouthHalfWidth() * 1.1, model.mouthHalfWidth() * 0.5, ax);
+        albedo = albedo * (1.0 - 0.55 * line);
+    }
+    return albedo;
+}
+
+Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo) {
+    const HeadStyle& s = model.style();
+    for (double side : {-1.0, 1.0}) {
+        // Eyebrows: hairs laid along an arch, slanting out from the nose.
+        const double bx = (p.x - side * kEyeX) / 0.22;
+        const double arch = kEyeY + 0.165 + 0.04 * (1 - bx * bx) - 0.02 * side * bx;
+        const double towardsNose = clamp01(0.5 - 0.5 * side * bx);
+        // Thick and soft near the nose, thinning to a point at the temple.
+        const double thickness = s.browThickness * std::sqrt(clamp01(towardsNose * 1.15 + 0.02)) *
+                                 (1 + 0.25 * noise3({p.x * 30, 0, 7}, s.seed + 42));
+        const double band = smoothstep(1.0, 0.7, std::abs(bx + 0.05 * side)) *
+                            smoothstep(-1.1, -0.85, side * bx) *
+                            smoothstep(thickness * 1.1, thickness * 0.2, std::abs(p.y - arch));
+        const double tilt =
+            side > 0 ? 0.35 - 0.9 * towardsNose : 3.14159 - 0.35 + 0.9 * towardsNose;
+        const double hairs =
+            hairStrokes(p.x, p.y, 0.009, 0.04, tilt, s.seed + 40 + (side > 0 ? 1 : 0));
+        albedo = mix(albedo, s.hair * 0.5, clamp01(band * (0.2 + 0.85 * hairs)));
+        // Lashes darken the rim of the upper lid.
+        const double lid = model.eyeOpening(p, side);
+        if (p.y > kEyeY - 0.01 && std::abs(p.x - side * kEyeX) < 0.16)
+            albedo = albedo * (1.0 - 0.6 * smoothstep(0.022, 0.0, lid));
+    }
+    return albedo;
+}
+
+Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
+    const HeadStyle& s = model.style();
+    const double ax = std::abs(p.x);
+    const double pores = fbm(p * 140.0, 2, s.seed + 7);
+    double lipBand = 0;
+    const Vec3 albedo =
+        withBrowsAndLashes(model, p, withMouth(model, p, skinTone(model, p, pores), lipBand));
+    Surface surface;
+    surface.albedo = toLinear(albedo);
+    // Pores break up the highlights as well as the colour.
+    surface.normal = normalize(
+        n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08);
+    surface.wrap = {0.5, 0.22, 0.14};
+    // Skin shines on the forehead, the nose and the cheekbones.
+    const double oily =
+        gauss(p.x, 0.08) * smoothstep(-0.35, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
+        0.8 * gauss(p.x + 0.1, 0.2) * smoothstep(0.25, 0.35, p.y) * smoothstep(0.7, 0.5, p.y) +
+        0.6 * gauss(ax - 0.42, 0.08) * gauss(p.y + 0.05, 0.06);
+    surface.gloss = 0.08 + 0.5 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores));
+    surface.shininess = 90;
+    surface.sheen = 0.05 + 0.1 * lipBand;
+    return surface;
+}
+
+Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n) {
+    const HeadStyle& s = model.style();
+    const double side = p.x < 0 ? -1.0 : 1.0;
+    const Vec3 centre{side * kEyeX, kEyeY, kEyeZ};
+    const Vec3 dir = normalize(p - centre);
+    const Vec3 gaze =
+        normalize(lights.view * 4.0 + Vec3{0, 0.05, 0} - centre); // both on the viewer
+    const double c = dot(dir, gaze);
+    const double angle = std::acos(std::clamp(c, -1.0, 1.0));
+    const double around = std::atan2(dir.y, dir.x);
+    constexpr double kIris = 0.5, kPupil = 0.16;
+    // Fibres run out from the pupil; a paler ring lies round it and a dark
+    // one at the iris's rim.
+    const double fibres = noise3({around * 9, angle * 6, 2}, s.seed + 11) +
+                          0.5 * noise3({around * 23, angle * 14, 3}, s.seed + 15);
+    Vec3 iris = s.iris * (0.85 + 0.3 * fibres);
+    iris = mix(iris, s.iris * Vec3{1.5, 1.3, 0.9}, 0.5 * smoothstep(0.3, 0.18, angle));
+    iris = mix(iris, s.iris * 0.45, smoothstep(0.32, 0.43, angle));
+    Vec3 albedo = rgb(186, 172, 164);
+    albedo = mix(albedo, rgb(214, 160, 150), 0.4 * smoothstep(0.5, 0.9, angle)); // pink corners
+    albedo = mix(albedo, iris, smoothstep(kIris + 0.02, kIris - 0.02, angle));
+    albedo = mix(albedo, rgb(8, 7, 7), smoothstep(kPupil + 0.02, kPupil - 0.01, angle));
+    Surface surface;
+    surface.albedo = toLinear(albedo);
+    surface.normal = n;
+    surface.wrap = {0.15, 0.12, 0.1};
+    surface.gloss = 1.2;
+    surface.shininess = 400;
+    surface.sheen = 0.02;
+    return surface;
+}
+
+Surface plainSurface(Vec3 colour, Vec3 n, double gloss, double shininess) {
+    Surface surface;
+    surface.albedo = toLinear(colour);
+    surface.normal = n;
+    surface.wrap = {0.1, 0.1, 0.1};
+    surface.gloss = gloss;
+    surface.shininess = shininess;
+    return surface;
+}
+
+Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material material) {
+    const Vec3 n = model.normal(p);
+    switch (material) {
+    case Material::Skin:
+        return skinSurface(model, p, n);
+    case Material::Hair:
+        return hairSurface(model, p, n);
+    case Material::Eye:
+        return eyeSurface(model, lights, p, n);
+    case Material::Teeth: {
+        // Darker where two teeth meet.
+        const double gaps = std::pow(std::abs(std::cos(p.x * 44.0)), 0.15);
+        return plainSurface(rgb(214, 202, 182) * (0.62 + 0.38 * gaps), n, 0.2, 60);
+    }
+    case Material::Frame:
+        return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
+    case Material::Mouth:
+        return plainSurface(rgb(92, 38, 36), n, 0, 10);
+    }
+    throw std::logic_error("unknown material");
+}
+
+Vec3 wrapped(double cosine, Vec3 wrap) {
+    auto one = [&](double w) { return clamp01((cosine + w) / (1 + w)); };
+    return {one(wrap.x), one(wrap.y), one(wrap.z)};
+}
+
+// The light leaving a point towards the viewer, in linear units.
+Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material material,
+           const Surface& surface) {
+    const Vec3 n = surface.normal;
+    double ao = model.occlusion(p, n);
+    const double softness = material == Material::Skin ? 3.5 : 8.0;
+    double shadow = model.softShadow(p + n * 0.004, lights.key, softness);
+    if (material == Material::Skin || material == Material::Eye)
+        shadow = std::min(shadow, 0.3 + 0.7 * model.frameShadow(p + n * 0.004, lights.key));
+    if (material == Material::Teeth) {
+        // Teeth are lit mostly by light bounced inside the mouth.
+        ao = std::max(ao, 0.65);
+        shadow = std::max(shadow, 0.7);
+    }
+    // Under the skin the red light travels furthest, so shadow edges and
+    // the terminator turn red rather than grey.
+    const Vec3 shadowed =
+        material == Material::Skin
+            ? Vec3{std::pow(shadow, 0.7), std::pow(shadow, 1.0), std::pow(shadow, 1.15)}
+            : Vec3{shadow, shadow, shadow};
+    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.4;
+    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.42 * ao);
+    const double sky = 0.5 + 0.5 * dot(n, lights.intoHead({0, 1, 0}));
+    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.18 * ao * (0.6 + 0.4 * sky));
+    Vec3 colour = surface.albedo * (key + fill + ambient);
+
+    // A faint rim from behind, strongest where the surface turns away.
+    const double edge = std::pow(clamp01(1 - dot(n, lights.view)), 3);
+    colour =
+        colour + Vec3{0.75, 0.8, 0.95} * (0.35 * edge * clamp01(dot(n, lights.rim) + 0.3) * ao);
+
+    const Vec3 half = normalize(lights.key + lights.view);
+    double highlight = 0, broad = 0;
+    if (surface.strands) {
+        const double th = dot(surface.tangent, half);
+        const double sine = std::sqrt(std::max(0.0, 1 - th * th));
+        highlight = std::pow(sine, surface.shininess);
+        broad = std::pow(sine, 8.0);
+    } else {
+        highlight = std::pow(clamp01(dot(n, half)), surface.shininess);
+        broad = std::pow(clamp01(dot(n, half)), 12.0);
+    }
+    const double fresnel = 0.6 + 0.4 * std::pow(1 - clamp01(dot(n, lights.view)), 4);
+    // Light off hair is coloured by the hair it passed through; off skin,
+    // eyes and glasses it keeps the light's colour.
+    const Vec3 tint = surface.strands ? surface.albedo * 4.0 : Vec3{1, 1, 1};
+    colour = colour + kKeyColour * (surface.gloss * highlight * shadow * fresnel * 1.6) +
+             kKeyColour * tint * (surface.sheen * broad * shadow * fresnel * 1.6);
+    if (material == Material::Eye) {
+        // The catchlight: the key's broad source, the part of it nearest the
+        // camera, mirrored in the cornea.
+        const Vec3 mirrored = reflect(lights.view * -1.0, n);
+        const Vec3 source = normalize(lights.key + lights.view * 2.0);
+        colour = colour + Vec3{1.4, 1.4, 1.4} * smoothstep(0.982, 0.992, dot(mirrored, source));
+        // The upper lid shades the top of the eyeball.
+        colour = colour * (1.0 - 0.7 * smoothstep(kEyeY - 0.04, kEyeY + 0.05, p.y));
+    }
+    return colour;
+}
 
 struct Hit {
     bool found = false;
-    Vec3 colour;
+    Vec3 point;
+    Material material = Material::Skin;
 };
 
-Vec3 shade(const HeadModel& model, Vec3 p, Material material)
-{
-    const HeadStyle& s = model.s;
-    Vec3 n = model.normal(p);
-    const Vec3 view{0, 0, 1};
-    const Vec3 key = normalize({-0.55, 0.55, 0.75});
-    const Vec3 fill = normalize({0.75, 0.05, 0.6});
-    const Vec3 rim = normalize({0.3, 0.6, -0.6});
-
-    Vec3 albedo = s.skin;
-    double specular = 0.12, shininess = 24, wrap = 0.35;
-    Vec3 tangent{0, 1, 0};
-
-    switch (material) {
-    case Material::Skin: {
-        const double grain = fbm(p * 40.0, 2, s.seed + 7);
-        albedo = albedo * (1.0 + 0.04 * grain + 0.05 * fbm(p * 6.0, 2, s.seed + 8));
-        // Folds from the nose to the corners of a smiling mouth.
-        for (double side : {-1.0, 1.0}) {
-            const Vec3 from{side * 0.15, -0.3, 0}, to{side * (model.mouthHalfWidth() + 0.05), model.mouthY(model.mouthHalfWidth()) - 0.03, 0};
-            const double fold = sdCapsule({p.x, p.y, 0}, from, to, 0.0);
-            const double depth = s.mouth == Mouth::Grin ? 0.3 : 0.15;
-            albedo = albedo * (1.0 - depth * std::exp(-std::pow(fold / 0.018, 2)) * smoothstep(0.5, 0.65, p.z));
-        }
-        // Warmer cheeks, nose and ears.
-        const double blush = std::exp(-std::pow((std::abs(p.x) - 0.36) / 0.16, 2) - std::pow((p.y + 0.2) / 0.14, 2))
-                             + 0.6 * std::exp(-std::pow(p.x / 0.09, 2) - std::pow((p.y + 0.24) / 0.1, 2))
-                             + 0.5 * clamp01((std::abs(p.x) - 0.66) / 0.1);
-        albedo = mix(albedo, albedo * Vec3{1.05, 0.86, 0.84}, clamp01(blush) * 0.5);
-        // Lips.
-        const double my = model.mouthY(p.x);
-        const double up = model.mouthUpper(p.x), low = model.mouthLower(p.x);
-        const double upperLip = smoothstep(up + 0.062, up + 0.045, p.y) * smoothstep(up - 0.01, up, p.y);
-        const double lowerLip = smoothstep(low - 0.078, low - 0.058, p.y) * smoothstep(low + 0.01, low, p.y);
-        const double lipBand = std::max(upperLip, lowerLip)
-                               * smoothstep(model.mouthHalfWidth() * 1.1, model.mouthHalfWidth() * 0.8, std::abs(p.x));
-        albedo = mix(albedo, s.lips * (1.0 + 0.06 * noise3({p.x * 80, p.y * 20, 0}, s.seed + 12)),
-                     clamp01(lipBand) * smoothstep(0.6, 0.7, p.z));
-        // The line where closed lips meet.
-        if (s.mouth == Mouth::ClosedSmile) {
-            const double line = std::exp(-std::pow((p.y - my) / 0.012, 2)) * smoothstep(model.mouthHalfWidth() * 1.1, model.mouthHalfWidth() * 0.6, std::abs(p.x));
-            albedo = albedo * (1.0 - 0.6 * line);
-        }
-        // Eyebrows: strands along an arch over each eye.
-        for (double side : {-1.0, 1.0}) {
-            const double bx = (p.x - side * HeadModel::kEyeX) / 0.22;
-            const double arch = HeadModel::kEyeY + 0.16 + 0.04 * (1 - bx * bx) - 0.02 * side * bx;
-            // Thick near the nose, thinning towards the temple.
-            const double along = clamp01(0.5 - 0.5 * side * bx);
-            const double thickness = s.brow * (0.55 + 0.6 * along);
-            const double browMask = smoothstep(1.05, 0.75, std::abs(bx + 0.05 * side))
-                                    * smoothstep(thickness, thickness * 0.35, std::abs(p.y - arch));
-            const double strands = 0.55 + 0.45 * noise3({p.x * 140 + p.y * 60 * side, p.y * 25, 1}, s.seed + 9);
-            albedo = mix(albedo, s.hair * 0.6, clamp01(browMask * strands * 1.3));
-            // Lashes darken the rim of the upper lid.
-            const double lid = model.eyeOpening(p, side);
-            if (p.y > HeadModel::kEyeY - 0.01 && std::abs(p.x - side * HeadModel::kEyeX) < 0.16)
-                albedo = albedo * (1.0 - 0.55 * smoothstep(0.025, 0.0, lid));
-        }
-        // Stubble over the jaw.
-        if (s.stubble > 0) {
-            const double jaw = smoothstep(-0.35, -0.55, p.y + 0.15 * std::abs(p.x)) * smoothstep(0.7, 0.5, std::abs(p.x));
-            const double dots = smoothstep(0.1, 0.5, noise3(p * 90.0, s.seed + 5));
-            albedo = mix(albedo, s.hair * 0.9 + albedo * 0.3, clamp01(jaw * s.stubble * (0.5 + 0.5 * dots)) * (1 - lipBand));
-        }
-        const double oily = std::exp(-std::pow(p.x / 0.12, 2)) * (p.y > -0.3 ? 1.0 : 0.3);
-        specular = 0.06 + 0.12 * oily;
-        break;
-    }
-    case Material::Hair: {
-        // Strands run from the crown forwards and down.
-        const double strand = noise3({p.x * 50, p.y * 8, p.z * 50}, s.seed + 3);
-        const double clump = fbm(p * 10.0, 3, s.seed + 4);
-        albedo = s.hair * (0.78 + 0.3 * strand + 0.25 * clump);
-        // A parting on the left of the crown, the hair combed away from it.
-        albedo = albedo * (1.0 - s.parting * std::exp(-std::pow((p.x + 0.28) / 0.02, 2)) * smoothstep(0.4, 0.6, p.y));
-        n = normalize(n + Vec3{0.25 * strand, 0, 0.2 * clump});
-        tangent = normalize(Vec3{p.x * 0.3, -0.4, 1.0} - n * dot(Vec3{p.x * 0.3, -0.4, 1.0}, n));
-        specular = 0.25;
-        shininess = 30;
-        wrap = 0.2;
-        break;
-    }
-    case Material::Eye: {
-        const double side = p.x < 0 ? -1.0 : 1.0;
-        const Vec3 centre{side * HeadModel::kEyeX, HeadModel::kEyeY, HeadModel::kEyeZ};
-        const Vec3 dir = normalize(p - centre);
-        const Vec3 gaze = normalize(Vec3{0, 0.05, 4.0} - centre); // both eyes on the viewer
-        const double c = dot(dir, gaze);
-        const double irisEdge = std::cos(0.45), pupilEdge = std::cos(0.17);
-        const double radial = std::atan2(dir.y, dir.x);
-        const Vec3 iris = s.iris * (0.75 + 0.35 * noise3({radial * 6, c * 30, 2}, s.seed + 11));
-        albedo = rgb(226, 218, 212);
-        albedo = mix(albedo, iris, smoothstep(irisEdge - 0.02, irisEdge + 0.02, c));
-        // A darker ring round the iris.
-        albedo = mix(albedo, iris * 0.6, smoothstep(irisEdge, irisEdge + 0.01, c) * smoothstep(irisEdge + 0.04, irisEdge + 0.015, c));
-        albedo = mix(albedo, iris * 0.55, smoothstep(std::cos(0.26), std::cos(0.2), c));
-        albedo = mix(albedo, rgb(12, 10, 10), smoothstep(pupilEdge - 0.015, pupilEdge + 0.01, c));
-        specular = 0.9;
-        shininess = 90;
-        wrap = 0.1;
-        break;
-    }
-    case Material::Teeth:
-        albedo = rgb(238, 232, 214) * (0.9 + 0.1 * std::pow(std::abs(std::cos(p.x * 48.0)), 0.3));
-        specular = 0.3;
-        shininess = 40;
-        break;
-    case Material::Mouth:
-        albedo = rgb(80, 22, 24);
-        specular = 0.0;
-        break;
-    case Material::Frame:
-        albedo = rgb(36, 30, 30);
-        specular = 0.8;
-        shininess = 60;
-        wrap = 0.0;
-        break;
-    }
-
-    double ao = model.occlusion(p, n);
-    double shadow = model.softShadow(p + n * 0.004, key);
-    if (material == Material::Teeth) {
-        // Teeth are lit mostly by light bounced inside the mouth.
-        ao = std::max(ao, 0.75);
-        shadow = std::max(shadow, 0.7);
-    }
-    auto diffuse = [&](Vec3 l) { return clamp01((dot(n, l) + wrap) / (1 + wrap)); };
-    const double keyLight = diffuse(key) * (0.25 + 0.75 * shadow);
-    const double fillLight = diffuse(fill);
-    const double rimLight = std::pow(clamp01(1 - dot(n, view)), 3) * clamp01(dot(n, rim) + 0.4);
-
-    Vec3 colour = albedo * (0.22 * ao) // ambient
-                  + albedo * Vec3{1.0, 0.95, 0.9} * (0.95 * keyLight)
-                  + albedo * Vec3{0.85, 0.9, 1.0} * (0.32 * fillLight * ao)
-                  + Vec3{0.9, 0.92, 1.0} * (0.25 * rimLight * ao);
-    if (material == Material::Skin) {
-        // Light scattered under the skin reddens the edge of the shadow.
-        const double terminator = clamp01(diffuse(key) - keyLight) + 0.5 * (1 - shadow) * diffuse(key);
-        colour = colour + Vec3{0.09, 0.02, 0.01} * terminator;
-    }
-    const Vec3 half = normalize(key + view);
-    double highlight;
-    if (material == Material::Hair) {
-        const double th = dot(tangent, half);
-        highlight = std::pow(std::sqrt(std::max(0.0, 1 - th * th)), shininess) * 0.9;
-    } else {
-        highlight = std::pow(clamp01(dot(n, half)), shininess);
-    }
-    colour = colour + Vec3{1.0, 0.97, 0.92} * (specular * highlight * shadow);
-    return colour * (0.55 + 0.45 * ao);
-}
-
-Hit trace(const HeadModel& model, double x, double y, bool shadeHit = true)
-{
+Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
     Hit hit;
-    Vec3 p{x, y, 2.0};
-    const Vec3 dir{0, 0, -1};
-    double travelled = 0;
-    for (int i = 0; i < 120 && travelled < 4.0; ++i) {
+    Vec3 p = lights.intoHead({x, y, 2.0});
+    const Vec3 direction = lights.view * -1.0;
+    double travelled = 0, closest = 1e9;
+    Vec3 closestPoint;
+    for (int i = 0; i < 160 && travelled < 4.0; ++i) {
         const double d = model.distance(p);
         if (d < 0.0008) {
-            Material material;
-            model.distance(p, &material);
             hit.found = true;
-            if (shadeHit)
-                hit.colour = shade(model, p, material);
+            hit.point = p;
+            model.distance(p, &hit.material);
             break;
         }
-        p = p + dir * (d * 0.9);
-        travelled += d * 0.9;
+        if (d < closest) {
+            closest = d;
+            closestPoint = p;
+        }
+        p = p + direction * (d * 0.8);
+        travelled += d * 0.8;
     }
-    // A lens in front of the eyes tints what lies behind and carries a glint.
-    if (model.s.glasses && hit.found && p.z < HeadModel::kGlassesZ) {
-        for (double side : {-1.0, 1.0}) {
-            const double lx = x - side * HeadModel::kEyeX, ly = y - HeadModel::kEyeY + 0.01;
-            if (sdRoundRect(lx, ly, 0.2, 0.13, 0.07) < 0) {
-                hit.colour = hit.colour * Vec3{0.9, 0.93, 0.95};
-                const double streak = std::exp(-std::pow((lx + ly * 1.1 + 0.06) / 0.035, 2))
-                                      + 0.5 * std::exp(-std::pow((lx + ly * 1.1 - 0.05) / 0.015, 2));
-                hit.colour = mix(hit.colour, Vec3{0.95, 0.96, 1.0}, clamp01(streak * 0.8) * smoothstep(0.05, -0.1, ly));
-            }
+    if (hit.found) {
+        // Strands of uneven length lie over the skin below the hairline.
+        if (hit.material == Material::Skin && model.strandCover(hit.point) > 0.5)
+            hit.material = Material::Hair;
+        return hit;
+    }
+    // Loose strands stand out from the hair's outline: a ray that passes
+    // just outside it meets one when the strand there is long enough.
+    Material nearest;
+    model.distance(closestPoint, &nearest);
+    if (nearest == Material::Hair && closest < 0.03) {
+        const StrandPlace place = model.strandPlace(closestPoint);
+        const double u = place.across * model.style().strandDensity * 0.6;
+        const double reach =
+            0.03 *
+            std::pow(double(hash3(int(std::floor(u)), 2, 9, model.style().seed) & 0xffff) / 65535.0,
+                     3);
+        const double frac = u - std::floor(u);
+        if (closest < reach && std::abs(frac - 0.5) < 0.3) {
+            hit.found = true;
+            hit.point = closestPoint;
+            hit.material = Material::Hair;
         }
     }
     return hit;
 }
 
+// A lens tints what lies behind it, reflects a soft window of sky and
+// carries a sharp glint.
+Vec3 throughLens(Vec3 colour, const Lights& lights, double x, double y) {
+    // Where the ray crosses the plane of the lenses.
+    const Vec3 origin = lights.intoHead({x, y, 2.0});
+    const Vec3 q = origin - lights.view * ((origin.z - kGlassesZ) / lights.view.z);
+    for (double side : {-1.0, 1.0}) {
+        const double lx = q.x - side * kEyeX, ly = q.y - kEyeY + 0.01;
+        if (sdRoundRect(lx, ly, kLensHalfWidth, kLensHalfHeight, kLensCorner) >= 0)
+            continue;
+        colour = colour * Vec3{0.88, 0.91, 0.93};
+        const double window =
+            smoothstep(0.02, -0.03, sdRoundRect(lx + 0.06, ly - 0.05, 0.07, 0.045, 0.02));
+        const double streak = gauss(lx + ly * 1.2 + 0.03, 0.012) * smoothstep(0.12, 0.0, ly);
+        colour = colour + Vec3{0.16, 0.17, 0.19} * window + Vec3{0.22, 0.23, 0.25} * streak;
+    }
+    return colour;
+}
+
+Sample render(const HeadModel& model, const Lights& lights, double x, double y) {
+    const Hit hit = trace(model, lights, x, y);
+    if (!hit.found)
+        return {};
+    const Surface surface = surfaceAt(model, lights, hit.point, hit.material);
+    Vec3 colour = light(model, lights, hit.point, hit.material, surface);
+    if (model.style().glasses && hit.point.z < kGlassesZ)
+        colour = throughLens(colour, lights, x, y);
+    return {true, toDisplay(colour)};
+}
+
+// A lens and a print are never as sharp as a renderer: a slight blur over
+// the head, taking nothing from the transparent pixels around it.
+std::vector<ColourPixel> soften(int width, int height, const std::vector<ColourPixel>& pixels) {
+    std::vector<ColourPixel> soft = pixels;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const ColourPixel& centre = pixels[static_cast<std::size_t>(y * width + x)];
+            if (!centre.opaque)
+                continue;
+            double red = 0, green = 0, blue = 0, weight = 0;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= width || ny >= height)
+                        continue;
+                    const ColourPixel& n = pixels[static_cast<std::size_t>(ny * width + nx)];
+                    if (!n.opaque)
+                        continue;
+                    const double w = dx == 0 && dy == 0 ? 9.0 : (dx == 0 || dy == 0 ? 1.0 : 0.5);
+                    red += n.red * w;
+                    green += n.green * w;
+                    blue += n.blue * w;
+                    weight += w;
+                }
+            }
+            ColourPixel& out = soft[static_cast<std::size_t>(y * width + x)];
+            out.red = red / weight;
+            out.green = green / weight;
+            out.blue = blue / weight;
+        }
+    }
+    return soft;
+}
+
 } // namespace
 
-IndexedPicture drawHead(game::PictureId id)
-{
+IndexedPicture drawHead(game::PictureId id) {
     const HeadStyle style = styleFor(id);
     const HeadModel model(style);
-    constexpr int kSamples = 2;
+    const Lights lights(style);
+    constexpr int kSamples = 3;
 
     // Fit the model into the picture: the chin on the bottom row, the top of
     // the hair at the top or the ears at the sides, whichever comes first.
     auto rowHits = [&](double y, double& left, double& right) {
         bool any = false;
         for (double x = -1.3; x <= 1.3; x += 0.008) {
-            if (trace(model, x, y, false).found) {
+            if (trace(model, lights, x, y).found) {
                 left = any ? std::min(left, x) : x;
                 right = any ? std::max(right, x) : x;
                 any = true;
@@ -536,45 +1040,19 @@ IndexedPicture drawHead(game::PictureId id)
     const double scale = std::max((top - chin) / (style.height - 0.5), widest / style.width);
     const double chinY = chin + 0.3 * scale;
 
-    std::vector<ColourPixel> pixels(static_cast<std::size_t>(style.width * style.height));
-    // Rows are shared out among threads; each pixel depends on nothing but
-    // its position, so the result is the same however they are scheduled.
-    const unsigned threadCount = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
-    std::atomic<int> nextRow{0};
-    auto renderRows = [&] {
-    for (int y = nextRow++; y < style.height; y = nextRow++) {
-        for (int x = 0; x < style.width; ++x) {
-            Vec3 sum;
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double mx = (x + (sx + 0.5) / kSamples - style.width / 2.0) * scale;
-                    const double my = chinY + (style.height - (y + (sy + 0.5) / kSamples)) * scale;
-                    const Hit hit = trace(model, mx, my);
-                    if (hit.found) {
-                        sum = sum + hit.colour;
-                        ++covered;
-                    }
-                }
-            }
-            auto& pixel = pixels[static_cast<std::size_t>(y * style.width + x)];
-            pixel.opaque = covered * 2 >= kSamples * kSamples;
-            if (pixel.opaque) {
-                // Nothing is paler than the kiss's highlight.
-                sum = sum * (1.0 / covered);
-                pixel.red = std::min(246.0, 255 * sum.x);
-                pixel.green = std::min(236.0, 255 * sum.y);
-                pixel.blue = std::min(232.0, 255 * sum.z);
-            }
-        }
+    std::vector<ColourPixel> pixels =
+        supersample(style.width, style.height, kSamples, [&](double x, double y) {
+            return render(model, lights, (x - style.width / 2.0) * scale,
+                          chinY + (style.height - y) * scale);
+        });
+    pixels = soften(style.width, style.height, pixels);
+    // Nothing is paler than the kiss's highlight.
+    for (ColourPixel& pixel : pixels) {
+        pixel.red = std::min(pixel.red, 246.0);
+        pixel.green = std::min(pixel.green, 236.0);
+        pixel.blue = std::min(pixel.blue, 232.0);
     }
-    };
-    std::vector<std::thread> threads;
-    for (unsigned i = 0; i < threadCount; ++i)
-        threads.emplace_back(renderRows);
-    for (std::thread& thread : threads)
-        thread.join();
-    return quantise(style.width, style.height, pixels, style.colours);
+    return quantise(style.width, style.height, pixels, style.colours, Mapping::DiffuseErrors);
 }
 
 } // namespace picturegen

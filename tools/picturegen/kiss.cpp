@@ -1,6 +1,7 @@
 #include "artwork.h"
 #include "quantiser.h"
 #include "shading.h"
+#include "supersample.h"
 
 #include <stdexcept>
 
@@ -70,34 +71,14 @@ IndexedPicture drawKiss()
 {
     constexpr int kSamples = 4;
     constexpr double kTilt = -0.2; // radians; the print lies slightly askew
-    std::vector<ColourPixel> pixels(kWidth * kHeight);
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
-            Vec3 sum;
-            int covered = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const double px = (x + (sx + 0.5) / kSamples - kWidth / 2.0) / (kWidth / 2.0 - 1.0);
-                    const double py = -(y + (sy + 0.5) / kSamples - kHeight / 2.0) / (kHeight / 2.0 - 1.0);
-                    const double u = (px * std::cos(kTilt) - py * std::sin(kTilt)) * 1.08;
-                    const double v = (px * std::sin(kTilt) + py * std::cos(kTilt)) * 1.25;
-                    const Ink ink = lipPrint(u, v);
-                    if (ink.density > 0.5) {
-                        sum = sum + ink.colour;
-                        ++covered;
-                    }
-                }
-            }
-            auto& pixel = pixels[static_cast<std::size_t>(y * kWidth + x)];
-            pixel.opaque = covered * 2 >= kSamples * kSamples;
-            if (pixel.opaque) {
-                sum = sum * (255.0 / covered);
-                pixel.red = sum.x;
-                pixel.green = sum.y;
-                pixel.blue = sum.z;
-            }
-        }
-    }
+    const std::vector<ColourPixel> pixels = supersample(kWidth, kHeight, kSamples, [](double x, double y) {
+        const double px = (x - kWidth / 2.0) / (kWidth / 2.0 - 1.0);
+        const double py = -(y - kHeight / 2.0) / (kHeight / 2.0 - 1.0);
+        const double u = (px * std::cos(kTilt) - py * std::sin(kTilt)) * 1.08;
+        const double v = (px * std::sin(kTilt) + py * std::cos(kTilt)) * 1.25;
+        const Ink ink = lipPrint(u, v);
+        return Sample{ink.density > 0.5, ink.colour};
+    });
     IndexedPicture picture = quantise(kWidth, kHeight, pixels, kColours);
 
     // The palest entry becomes exactly the highlight colour.

@@ -64,10 +64,110 @@ long distanceSq(const Colour& a, const std::array<double, 3>& b)
     return static_cast<long>(d * 16);
 }
 
+double distanceSq(const std::array<double, 3>& a, const Rgb& b)
+{
+    const double dr = a[0] - b.red, dg = a[1] - b.green, db = a[2] - b.blue;
+    return dr * dr + dg * dg + db * db;
+}
+
+int nearestEntry(const std::array<double, 3>& colour, const IndexedPicture& picture, int colourCount)
+{
+    int best = 0;
+    double bestDistance = distanceSq(colour, picture.palette[0]);
+    for (int k = 1; k < colourCount; ++k) {
+        const double d = distanceSq(colour, picture.palette[static_cast<std::size_t>(k)]);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// Serpentine Floyd-Steinberg over the opaque pixels; no error flows into or
+// across the transparent ones, so the cut-out edge keeps its colours.
+void diffuseErrors(IndexedPicture& picture, const std::vector<ColourPixel>& pixels, int colourCount)
+{
+    const int width = picture.width, height = picture.height;
+    std::vector<std::array<double, 3>> wanted(pixels.size());
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        wanted[i] = {pixels[i].red, pixels[i].green, pixels[i].blue};
+    auto index = [&](int x, int y) { return static_cast<std::size_t>(y * width + x); };
+    for (int y = 0; y < height; ++y) {
+        const bool leftToRight = y % 2 == 0;
+        const int step = leftToRight ? 1 : -1;
+        for (int n = 0; n < width; ++n) {
+            const int x = leftToRight ? n : width - 1 - n;
+            const std::size_t i = index(x, y);
+            if (!pixels[i].opaque) {
+                picture.indices[i] = kTransparentIndex;
+                continue;
+            }
+            std::array<double, 3>& colour = wanted[i];
+            for (double& c : colour)
+                c = std::clamp(c, 0.0, 255.0);
+            const int k = nearestEntry(colour, picture, colourCount);
+            picture.indices[i] = static_cast<std::uint8_t>(k);
+            const Rgb& chosen = picture.palette[static_cast<std::size_t>(k)];
+            const std::array<double, 3> error = {colour[0] - chosen.red, colour[1] - chosen.green,
+                                                 colour[2] - chosen.blue};
+            auto spread = [&](int dx, int dy, double share) {
+                const int nx = x + dx * step, ny = y + dy;
+                if (nx < 0 || nx >= width || ny >= height || !pixels[index(nx, ny)].opaque)
+                    return;
+                for (int c = 0; c < 3; ++c)
+                    wanted[index(nx, ny)][static_cast<std::size_t>(c)] += error[static_cast<std::size_t>(c)] * share;
+            };
+            spread(1, 0, 7.0 / 16);
+            spread(-1, 1, 3.0 / 16);
+            spread(0, 1, 5.0 / 16);
+            spread(1, 1, 1.0 / 16);
+        }
+    }
+
+    // Every entry must occur. An unused one becomes the exact colour of the
+    // pixel that diffusion left furthest from what it wanted (a colour no
+    // other entry has), and that pixel takes it.
+    std::vector<int> uses(static_cast<std::size_t>(colourCount), 0);
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i].opaque)
+            ++uses[picture.indices[i]];
+    for (int k = 0; k < colourCount; ++k) {
+        if (uses[static_cast<std::size_t>(k)] > 0)
+            continue;
+        std::size_t worst = pixels.size();
+        double worstDistance = -1;
+        Rgb worstColour;
+        for (std::size_t i = 0; i < pixels.size(); ++i) {
+            if (!pixels[i].opaque || uses[picture.indices[i]] < 2)
+                continue;
+            const Rgb own{static_cast<std::uint8_t>(clampChannel(pixels[i].red)),
+                          static_cast<std::uint8_t>(clampChannel(pixels[i].green)),
+                          static_cast<std::uint8_t>(clampChannel(pixels[i].blue))};
+            if (std::find(picture.palette.begin(), picture.palette.begin() + colourCount, own)
+                != picture.palette.begin() + colourCount)
+                continue;
+            const double d = distanceSq({pixels[i].red, pixels[i].green, pixels[i].blue},
+                                        picture.palette[picture.indices[i]]);
+            if (d > worstDistance) {
+                worst = i;
+                worstDistance = d;
+                worstColour = own;
+            }
+        }
+        if (worst == pixels.size())
+            throw std::runtime_error("too few distinct pixels for the palette");
+        --uses[picture.indices[worst]];
+        picture.palette[static_cast<std::size_t>(k)] = worstColour;
+        picture.indices[worst] = static_cast<std::uint8_t>(k);
+        ++uses[static_cast<std::size_t>(k)];
+    }
+}
+
 } // namespace
 
 IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& pixels,
-                        int colourCount)
+                        int colourCount, Mapping mapping)
 {
     std::map<Colour, long> histogram;
     std::vector<Colour> rounded(pixels.size());
@@ -191,6 +291,10 @@ IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& p
     std::copy(palette.begin(), palette.end(), picture.palette.begin());
     picture.palette[kTransparentIndex] = kWhite;
     picture.indices.resize(pixels.size());
+    if (mapping == Mapping::DiffuseErrors) {
+        diffuseErrors(picture, pixels, colourCount);
+        return picture;
+    }
     for (std::size_t i = 0; i < pixels.size(); ++i)
         picture.indices[i] = pixels[i].opaque ? static_cast<std::uint8_t>(cluster.at(rounded[i]))
                                               : static_cast<std::uint8_t>(kTransparentIndex);

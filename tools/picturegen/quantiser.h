@@ -12,12 +12,19 @@ struct ColourPixel {
     bool opaque = false;
 };
 
+// How pixels are given their palette entries once the palette is chosen.
+enum class Mapping {
+    Nearest,        // each colour to its own cluster: flat areas stay flat
+    DiffuseErrors,  // Floyd-Steinberg error diffusion, so gradients do not band
+};
+
 // Reduces the opaque pixels to exactly colourCount distinct colours at
 // indices 0..colourCount-1; transparent pixels take index 255 (white).
 // Median cut gives the first palette, a few rounds of k-means refine it, and
-// any round that would lose a colour is undone.
+// any round that would lose a colour is undone. When errors are diffused,
+// an entry that no pixel ends up with is given to the pixel nearest to it.
 // @throws std::runtime_error when the picture has fewer distinct colours.
 IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& pixels,
-                        int colourCount);
+                        int colourCount, Mapping mapping = Mapping::Nearest);
 
 } // namespace picturegen
