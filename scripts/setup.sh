@@ -17,7 +17,7 @@ test_packages=(
     libgtest-dev libbenchmark-dev libgif-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils
     weston openbox wmctrl
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream appstream-util dpkg-dev file
     lintian reuse man-db
 )
