@@ -10,7 +10,6 @@
 #include <QPainter>
 #include <QPushButton>
 
-#include <cmath>
 #include <optional>
 
 namespace ui {

@@ -19,8 +19,9 @@ class PictureStore;
 
 namespace ui {
 
-// The client area of Form1: draws the scene, turns mouse presses into routed
-// presses in twips, and holds the score box and the blindfold panel.
+// The client area of Form1: paints the scene through its ScenePainter, turns
+// mouse presses into routed presses in twips, and holds the score box and the
+// blindfold panel, which it keeps in step with their elements.
 class SceneWidget : public QWidget {
     Q_OBJECT
 
@@ -30,7 +31,6 @@ public:
 
     QLineEdit* scoreBox() const { return m_txtPoints; }
     QPushButton* blindfoldPanel() const { return m_cmdBlack; }
-    ScenePainter& scenePainter() { return m_painter; }
     const TwipScale& scale() const { return m_painter.scale(); }
 
     // The scene's client area at the screen's scale; the widget itself may be

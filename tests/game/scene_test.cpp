@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -241,14 +242,31 @@ std::optional<ElementSlot> walkDown(const Scene& scene, float x, float y) {
 }
 
 TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
-    // However knives pile up, repeat, move, hide or reach past the window, the
-    // look-up finds what walking down the whole stacking order finds.
+    // However knives pile up, repeat, move, hide or reach past the window, or
+    // land in a window grown far beyond the scene, the look-up finds what
+    // walking down the whole stacking order finds, at any point.
     Scene scene = BuildScene();
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> coordinate(-400, 6000);
+    std::uniform_real_distribution<float> grown(-400, 40000);
     std::uniform_int_distribution<int> pixel(0, 400);
+    std::uniform_int_distribution<int> grownPixel(0, 2500);
     std::uniform_int_distribution<int> action(0, 19);
+    // Beyond any window, where the index's cells stop growing, and no point at all.
+    const float far[] = {-1e9f, 65535, 65536, 70000, 1e9f, std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+    std::uniform_int_distribution<std::size_t> farOne(0, std::size(far) - 1);
     for (int n = 2; n < 3000; ++n) {
+        // The first thousand knives in the scene, the rest in a grown window too.
+        const bool inGrownWindow = n > 1000;
+        const auto anywhere = [&](int probe) {
+            if (probe == 4)
+                return far[farOne(random)];
+            if (inGrownWindow && probe >= 2)
+                return probe % 2 ? 15.0f * grownPixel(random) : grown(random);
+            return probe % 2 ? 15.0f * pixel(random) : coordinate(random);
+        };
         ElementRef templ = scene.at("ImgKnife", 0);
         switch (action(random)) {
         case 0: // the kiss size
@@ -264,14 +282,21 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
             break;
         case 2: // the same spot again
             break;
+        case 3: // a knife across a whole grown window
+            templ.setWidth(30000);
+            break;
+        case 4: // a knife beyond any window
+            templ.setLeft(far[farOne(random)]);
+            templ.setTop(anywhere(0));
+            break;
         default: // on the pixel grid, as presses are, or anywhere
-            templ.setLeft(n % 2 ? 15.0f * pixel(random) : coordinate(random));
-            templ.setTop(n % 2 ? 15.0f * pixel(random) : coordinate(random));
+            templ.setLeft(anywhere(n % 4));
+            templ.setTop(anywhere((n + 1) % 4));
         }
         scene.CreateKnife(n).setVisible(true);
-        for (int probe = 0; probe < 4; ++probe) {
-            const float x = probe % 2 ? 15.0f * pixel(random) : coordinate(random);
-            const float y = probe % 2 ? 15.0f * pixel(random) : coordinate(random);
+        for (int probe = 0; probe < 6; ++probe) {
+            const float x = anywhere(probe % 5);
+            const float y = anywhere((probe + 1) % 5);
             ASSERT_EQ(scene.topmostAt(x, y), walkDown(scene, x, y)) << n << ": " << x << "," << y;
         }
     }

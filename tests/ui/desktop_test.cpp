@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "uitestsupport.h"
 
+#include "ui/elementdrawer.h"
 #include "ui/scorebox.h"
 
 #include <QClipboard>
@@ -64,7 +65,7 @@ TEST_F(Density, PressesReachTheElementUnderThePointer) {
 TEST_F(Density, LabelTextIsDrawnWhole) {
     const QImage image = frame();
     const qreal r = image.devicePixelRatio();
-    const QFont font = view()->scenePainter().labelFont();
+    const QFont font = ElementDrawer::labelFont(view()->scale());
     const QString text = QStringLiteral("Points:");
 
     auto isInk = [](QRgb c) { return qRed(c) < 176 && qGreen(c) < 176; };

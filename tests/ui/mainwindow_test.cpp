@@ -346,6 +346,13 @@ TEST_F(MenuBar, CheckMarksShowTheScene) {
     ASSERT_NE(file, nullptr);
     emit file->aboutToShow();
     EXPECT_TRUE(violent->isChecked());
+
+    // Chosen while out of step with the scene, the item ends up showing the
+    // scene's mark, not Qt's own flip of what the item showed.
+    scene().setChecked("MnuBlindFold", true);
+    blindFold->trigger();
+    EXPECT_FALSE(scene().isChecked("MnuBlindFold"));
+    EXPECT_FALSE(blindFold->isChecked());
 }
 
 // The menus and their items, captions with access keys and nothing else.
