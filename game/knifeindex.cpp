@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "knifeindex.h"
 
 #include <algorithm>
@@ -21,9 +23,9 @@ int cellsFor(float length, float cellSize) {
 // @pre the coordinate is not NaN
 int cellAt(float coordinate, float cellSize, int count) {
     const float guess = std::floor(coordinate / cellSize);
-    int cell = guess <= 0 ? 0 : guess >= static_cast<float>(count - 1)
-                                     ? count - 1
-                                     : static_cast<int>(guess);
+    int cell = guess <= 0                               ? 0
+               : guess >= static_cast<float>(count - 1) ? count - 1
+                                                        : static_cast<int>(guess);
     if (cell > 0 && coordinate < static_cast<float>(cell) * cellSize)
         --cell;
     else if (cell < count - 1 && coordinate >= static_cast<float>(cell + 1) * cellSize)

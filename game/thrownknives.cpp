@@ -8,8 +8,7 @@
 namespace game {
 
 ThrownKnives::ThrownKnives(float width, float height)
-    : m_ordinalOfNumber(std::numeric_limits<std::int16_t>::max() + 1, -1),
-      m_index(width, height) {}
+    : m_ordinalOfNumber(std::numeric_limits<std::int16_t>::max() + 1, -1), m_index(width, height) {}
 
 std::optional<std::size_t> ThrownKnives::ordinalOf(int number) const {
     if (number < 0 || static_cast<std::size_t>(number) >= m_ordinalOfNumber.size())

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Draws docs/screenshot.png: starts the game in its own X server, throws a few
 # knives with xdotool and captures the window.
 #

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that playing or testing needs, and only those
 # that are missing. Runs apt-get through sudo when not root.
 #

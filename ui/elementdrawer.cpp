@@ -39,9 +39,9 @@ QRect ElementDrawer::drawnRect(const game::SceneElement& element, const game::Re
     // The text's ink from the label's top-left corner, a pixel wider all round
     // for anti-aliasing.
     const QFontMetricsF metrics(labelFont(m_scale));
-    const QRectF ink = metrics.boundingRect(QString::fromStdString(element.text))
-                           .translated(m_scale.toPixels(twips).topLeft() +
-                                       QPointF(0, metrics.ascent()));
+    const QRectF ink =
+        metrics.boundingRect(QString::fromStdString(element.text))
+            .translated(m_scale.toPixels(twips).topLeft() + QPointF(0, metrics.ascent()));
     return rect | ink.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
@@ -52,8 +52,7 @@ void ElementDrawer::draw(QPainter& painter, const game::SceneElement& element, q
         drawLabel(painter, element);
 }
 
-void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& element,
-                                qreal ratio) {
+void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio) {
     if (!element.picture)
         return;
     game::RectF twips = element.rect();
@@ -96,11 +95,11 @@ const QImage& ElementDrawer::scaledPicture(game::PictureId id, QSize deviceSize)
         // pixel, so pixel art stays crisp. Otherwise it is filtered; the source
         // is premultiplied, so filtering never pulls the colour of transparent
         // pixels into the cut-out's edge.
-        const bool wholeMultiple = deviceSize.width() % source.width() == 0 &&
-                                   deviceSize.height() % source.height() == 0;
-        QImage scaled = source.scaled(deviceSize, Qt::IgnoreAspectRatio,
-                                      wholeMultiple ? Qt::FastTransformation
-                                                    : Qt::SmoothTransformation);
+        const bool wholeMultiple =
+            deviceSize.width() % source.width() == 0 && deviceSize.height() % source.height() == 0;
+        QImage scaled =
+            source.scaled(deviceSize, Qt::IgnoreAspectRatio,
+                          wholeMultiple ? Qt::FastTransformation : Qt::SmoothTransformation);
         if (scaled.format() != QImage::Format_ARGB32_Premultiplied)
             scaled = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
         found = m_scaled.emplace(key, std::move(scaled)).first;

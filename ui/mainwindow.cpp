@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "ui/mainwindow.h"
 
 #include "ui/scenewidget.h"
@@ -172,13 +174,9 @@ void MainWindow::showCheckMarks() {
         item->setChecked(m_scene.isChecked(item->objectName().toStdString()));
 }
 
-float MainWindow::outerWidth() const {
-    return m_view->scale().toTwips(frameGeometry().width());
-}
+float MainWindow::outerWidth() const { return m_view->scale().toTwips(frameGeometry().width()); }
 
-float MainWindow::outerHeight() const {
-    return m_view->scale().toTwips(frameGeometry().height());
-}
+float MainWindow::outerHeight() const { return m_view->scale().toTwips(frameGeometry().height()); }
 
 void MainWindow::exitProgram() {
     close();

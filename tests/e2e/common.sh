@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Shared by the end-to-end scripts and packaging/screenshot.sh: a scratch
 # folder and the game process they start, both cleaned up however the script
 # ends (set pid to the game's pid), and finding the game's window on X11.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Plays the real game as a player would, with xdotool, in the X server that
 # xvfb-run started, and reads back what the player sees: the score box through
 # the clipboard and the screen's pixels.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/scene.h"
 
 #include <gtest/gtest.h>
@@ -134,10 +136,9 @@ TEST(SceneTest, ThrownKnivesLieJustBeneathTheTemplateNewestFirst) {
         order.push_back(e.index ? e.name + std::to_string(*e.index) : e.name);
     }
     const std::vector<std::string> expected = {
-        "TxtPoints", "CmdBlack", "TxtNum",  "Label1", "ImgKnifeBackup", "ImgKnife0",
-        "ImgKnife3", "ImgKnife2", "ImgKiss", "Image10", "Image9",        "Image8",
-        "Image7",    "Image3",    "Image2",  "Image1", "Image6",        "Image5",
-        "Image4"};
+        "TxtPoints", "CmdBlack", "TxtNum",  "Label1", "ImgKnifeBackup", "ImgKnife0", "ImgKnife3",
+        "ImgKnife2", "ImgKiss",  "Image10", "Image9", "Image8",         "Image7",    "Image3",
+        "Image2",    "Image1",   "Image6",  "Image5", "Image4"};
     EXPECT_EQ(order, expected);
 }
 
@@ -149,13 +150,15 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
         scene.CreateKnife(n);
     scene.at("ImgKnife", 3).setLeft(4000);
 
-    ASSERT_EQ(scene.slotAtStackPosition(scene.templateStackPosition()), scene.at("ImgKnife", 0).slot());
+    ASSERT_EQ(scene.slotAtStackPosition(scene.templateStackPosition()),
+              scene.at("ImgKnife", 0).slot());
     const std::size_t count = scene.thrownKnifeCount();
     ASSERT_EQ(count, 3u);
     for (std::size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         // Knife i of creation order lies above the older ones, just beneath the template.
-        const ElementSlot slot = scene.slotAtStackPosition(scene.templateStackPosition() + count - i);
+        const ElementSlot slot =
+            scene.slotAtStackPosition(scene.templateStackPosition() + count - i);
         EXPECT_EQ(scene.thrownKnifeOrdinal(slot), i);
         EXPECT_EQ(scene.thrownKnife(i), scene.elementAt(slot));
     }
@@ -170,7 +173,8 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
     }
     EXPECT_FALSE(scene.isThrownKnife(static_cast<ElementSlot>(scene.elementCount())));
     EXPECT_FALSE(scene.isThrownKnife(-1));
-    EXPECT_THROW(scene.elementAt(static_cast<ElementSlot>(scene.elementCount())), std::out_of_range);
+    EXPECT_THROW(scene.elementAt(static_cast<ElementSlot>(scene.elementCount())),
+                 std::out_of_range);
     EXPECT_THROW(scene.thrownKnife(count), std::out_of_range);
 }
 
@@ -207,9 +211,8 @@ TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
         {3605, 3700, "Image6"},   // under the hidden panel: the middle body
         {100, 100, nullptr},      // bare corner
         {100, 5450, nullptr},     // between the crates and the score row
-        {200, 5600, "Label1"},
-        {1000, 5600, "TxtPoints"},
-        {5504, 5879, nullptr},    // the last twip of the client area
+        {200, 5600, "Label1"},        {1000, 5600, "TxtPoints"},
+        {5504, 5879, nullptr},        // the last twip of the client area
         {4440 + 1095, 4600, nullptr}, // right edges are outside the rectangle
     };
     for (const Case& c : cases) {
@@ -253,7 +256,12 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
     std::uniform_int_distribution<int> grownPixel(0, 2500);
     std::uniform_int_distribution<int> action(0, 19);
     // Beyond any window, where the index's cells stop growing, and no point at all.
-    const float far[] = {-1e9f, 65535, 65536, 70000, 1e9f, std::numeric_limits<float>::infinity(),
+    const float far[] = {-1e9f,
+                         65535,
+                         65536,
+                         70000,
+                         1e9f,
+                         std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity(),
                          std::numeric_limits<float>::quiet_NaN()};
     std::uniform_int_distribution<std::size_t> farOne(0, std::size(far) - 1);
@@ -275,7 +283,8 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
             break;
         case 1: // an earlier knife changes after it was looked up
             if (scene.thrownKnifeCount() > 0) {
-                ElementRef old = scene.ref(kFixedElementCount + (n % static_cast<int>(scene.thrownKnifeCount())));
+                ElementRef old = scene.ref(kFixedElementCount +
+                                           (n % static_cast<int>(scene.thrownKnifeCount())));
                 old.setLeft(old.left() + 15);
                 old.setVisible(n % 3 != 0);
             }
