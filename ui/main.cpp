@@ -43,12 +43,21 @@ int main(int, char* argv[]) {
                      screen->depth());
         return 1;
     }
+    int status = 1;
     try {
         ui::MainWindow window;
         window.start();
-        return app.exec();
+        status = app.exec();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "knives: %s\n", error.what());
-        return 1;
     }
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        // Qt 6.4's Wayland client now and then hangs for good while it closes
+        // its connection (the destructor waits on its event thread, stuck in
+        // wl_display_read_events), leaving a process with no window behind.
+        // The window is gone and nothing is kept between runs, so leave at once.
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
