@@ -97,7 +97,8 @@ first_window_colour() {
 }
 
 poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
-logged 'set_app_id("io.github.knivesgame.Knives")' \
+# The app id follows the toplevel in the log, perhaps not yet written.
+poll 5 logged 'set_app_id("io.github.knivesgame.Knives")' \
     || fail "the app id is not io.github.knivesgame.Knives: $(grep -o 'set_app_id([^)]*)' "$work/knives.log")"
 poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
 score_is 0 || fail "the score box reads '$(score)' at start"
