@@ -10,8 +10,11 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
 
 class QPainter;
@@ -26,7 +29,9 @@ namespace ui {
 // holds, and says which widget pixels that touches. Owns the pictures scaled
 // to device sizes, so drawing a picture only blits. Whoever paints the scene
 // holds one drawer and hands it to whatever draws through it; it refers to the
-// scene and the picture store, so it is never copied.
+// scene and the picture store, so it is never copied. It also keeps the label's
+// caption laid out for the scale and the text it last met, so a paint neither
+// resolves the font nor shapes the text again.
 class ElementDrawer {
 public:
     ElementDrawer(const game::Scene& scene, const pictures::PictureStore& store);
@@ -53,6 +58,18 @@ public:
     static QFont labelFont(const TwipScale& scale);
 
 private:
+    // The label's caption as laid out at a scale.
+    struct Caption {
+        TwipScale scale;
+        std::string text;
+        QFont font;
+        QStaticText layout;
+        QRectF ink; // from the label's top-left corner
+    };
+
+    // The caption for the text at the current scale, laid out afresh only when
+    // either differs from the last one.
+    const Caption& caption(const std::string& text) const;
     void drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
     const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
@@ -62,6 +79,7 @@ private:
     TwipScale m_scale;
     // Each picture scaled once per device size.
     std::map<std::pair<int, std::pair<int, int>>, QImage> m_scaled;
+    mutable std::optional<Caption> m_caption;
 };
 
 } // namespace ui

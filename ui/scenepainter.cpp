@@ -44,11 +44,9 @@ void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRectF source(dirtyWidgetRect.x() * ratio, dirtyWidgetRect.y() * ratio,
                         dirtyWidgetRect.width() * ratio, dirtyWidgetRect.height() * ratio);
     painter.drawImage(QRectF(dirtyWidgetRect), layer, source);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // The template and the elements above it, bottom first.
     for (std::size_t position = m_scene.templateStackPosition() + 1; position-- > 0;) {
         const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
