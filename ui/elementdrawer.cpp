@@ -34,8 +34,8 @@ QFont ElementDrawer::labelFont(const TwipScale& scale) {
 
 const ElementDrawer::Caption& ElementDrawer::caption(const std::string& text) const {
     if (!m_caption || m_caption->scale != m_scale || m_caption->text != text) {
-        Caption laidOut{m_scale, text, labelFont(m_scale), QStaticText(QString::fromStdString(text)),
-                        QRectF()};
+        Caption laidOut{m_scale, text, labelFont(m_scale),
+                        QStaticText(QString::fromStdString(text)), QRectF()};
         laidOut.layout.setTextFormat(Qt::PlainText);
         laidOut.layout.prepare(QTransform(), laidOut.font);
         const QFontMetricsF metrics(laidOut.font);
