@@ -94,6 +94,18 @@ void ElementDrawer::drawLabel(QPainter& painter, const game::SceneElement& eleme
     painter.drawStaticText(rect.topLeft(), text.layout);
 }
 
+std::vector<std::pair<game::PictureId, QImage>> ElementDrawer::scaledPictures() const {
+    std::vector<std::pair<game::PictureId, QImage>> pictures;
+    for (const auto& [key, image] : m_scaled)
+        pictures.emplace_back(static_cast<game::PictureId>(key.first), image);
+    return pictures;
+}
+
+void ElementDrawer::adoptScaled(game::PictureId id, const QImage& image) {
+    m_scaled.insert_or_assign(
+        std::make_pair(static_cast<int>(id), std::make_pair(image.width(), image.height())), image);
+}
+
 const QImage& ElementDrawer::scaledPicture(game::PictureId id, QSize deviceSize) {
     const QImage& source = m_store.GetPicture(id).image();
     if (source.size() == deviceSize)

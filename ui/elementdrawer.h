@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -56,6 +57,13 @@ public:
 
     // The label's font, sized for a scale.
     static QFont labelFont(const TwipScale& scale);
+
+    // The pictures scaled so far, each with its id.
+    std::vector<std::pair<game::PictureId, QImage>> scaledPictures() const;
+
+    // Takes a picture scaled to the size of the image ahead of time, exactly
+    // as the drawer would scale it itself, so it need not scale it again.
+    void adoptScaled(game::PictureId id, const QImage& image);
 
 private:
     // The label's caption as laid out at a scale.
