@@ -251,9 +251,16 @@ struct RoundFigures {
     std::vector<double> floor;
 };
 
+// Makes the window the active one, as the window a player clicks in is: the
+// score box then has the focus and is drawn with its focus frame and caret.
+bool activate(QWidget* window) {
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
 // Full repaints of the game's client area at each knife count and of the
 // floor's, all windows open in the same process: rounds of a batch of each,
-// the order turning each round.
+// the order turning each round, each batch in its window made active.
 bool timeRepaints(const std::vector<int>& knifeCounts, int rounds, int batch,
                   RoundFigures& figures) {
     std::vector<std::unique_ptr<ui::MainWindow>> games;
@@ -269,6 +276,8 @@ bool timeRepaints(const std::vector<int>& knifeCounts, int rounds, int batch,
         return false;
     clients.push_back(floor->client());
     for (QWidget* client : clients) {
+        if (!activate(client->window()))
+            return false;
         for (int i = 0; i < batch; ++i)
             client->repaint();
     }
@@ -276,6 +285,8 @@ bool timeRepaints(const std::vector<int>& knifeCounts, int rounds, int batch,
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t i = 0; i < turns; ++i) {
             const std::size_t which = (static_cast<std::size_t>(round) + i) % turns;
+            if (!activate(clients[which]->window()))
+                return false;
             const auto start = std::chrono::steady_clock::now();
             for (int n = 0; n < batch; ++n)
                 clients[which]->repaint();
@@ -404,13 +415,13 @@ int main(int argc, char* argv[]) {
 
     // The table's figures: each measured in rounds beside what it is compared
     // with, so that drift of the machine falls on both alike.
-    constexpr int kStartupRounds = 120;
+    constexpr int kStartupRounds = 240;
     StartupFigures startups;
     const bool startupsDone = timeStartups(kStartupRounds, startups);
     RoundFigures repaints;
     const bool repaintsDone = timeRepaints({0, 32766}, 25, 200, repaints);
     RoundFigures presses;
-    const bool pressesDone = timePresses({0, 1000, 32765}, 80, presses);
+    const bool pressesDone = timePresses({0, 1000, 32765}, 160, presses);
 
     // Memory, measured in a fresh process of this same program.
     long atStart = 0;

@@ -32,16 +32,25 @@ QFont ElementDrawer::labelFont(const TwipScale& scale) {
     return font;
 }
 
+const ElementDrawer::Caption& ElementDrawer::caption(const std::string& text) const {
+    if (!m_caption || m_caption->scale != m_scale || m_caption->text != text) {
+        Caption laidOut{m_scale, text, labelFont(m_scale),
+                        QStaticText(QString::fromStdString(text)), QRectF()};
+        laidOut.layout.setTextFormat(Qt::PlainText);
+        laidOut.layout.prepare(QTransform(), laidOut.font);
+        const QFontMetricsF metrics(laidOut.font);
+        laidOut.ink = metrics.boundingRect(laidOut.layout.text()).translated(0, metrics.ascent());
+        m_caption = std::move(laidOut);
+    }
+    return *m_caption;
+}
+
 QRect ElementDrawer::drawnRect(const game::SceneElement& element, const game::RectF& twips) const {
     const QRect rect = m_scale.coveringPixels(twips);
     if (element.kind != game::ElementKind::Label)
         return rect;
-    // The text's ink from the label's top-left corner, a pixel wider all round
-    // for anti-aliasing.
-    const QFontMetricsF metrics(labelFont(m_scale));
-    const QRectF ink =
-        metrics.boundingRect(QString::fromStdString(element.text))
-            .translated(m_scale.toPixels(twips).topLeft() + QPointF(0, metrics.ascent()));
+    // The text's ink, a pixel wider all round for anti-aliasing.
+    const QRectF ink = caption(element.text).ink.translated(m_scale.toPixels(twips).topLeft());
     return rect | ink.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
@@ -75,12 +84,26 @@ void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& ele
 void ElementDrawer::drawLabel(QPainter& painter, const game::SceneElement& element) {
     const QRectF rect = m_scale.toPixels(element.rect());
     painter.fillRect(rect, toColor(element.backColor.value_or(m_scene.form().backColor)));
-    painter.setFont(labelFont(m_scale));
+    const Caption& text = caption(element.text);
+    painter.setFont(text.font);
     painter.setPen(toColor(m_scene.form().foreColor));
-    // Not clipped to the label: the face may set the text a pixel or two wider
-    // than the rectangle, and the free pixels before the score box take it.
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                     QString::fromStdString(element.text));
+    // From the label's top-left corner, where drawText would set it in the
+    // rectangle, and not clipped to the label: the face may set the text a
+    // pixel or two wider than the rectangle, and the free pixels before the
+    // score box take it.
+    painter.drawStaticText(rect.topLeft(), text.layout);
+}
+
+std::vector<std::pair<game::PictureId, QImage>> ElementDrawer::scaledPictures() const {
+    std::vector<std::pair<game::PictureId, QImage>> pictures;
+    for (const auto& [key, image] : m_scaled)
+        pictures.emplace_back(static_cast<game::PictureId>(key.first), image);
+    return pictures;
+}
+
+void ElementDrawer::adoptScaled(game::PictureId id, const QImage& image) {
+    m_scaled.insert_or_assign(
+        std::make_pair(static_cast<int>(id), std::make_pair(image.width(), image.height())), image);
 }
 
 const QImage& ElementDrawer::scaledPicture(game::PictureId id, QSize deviceSize) {

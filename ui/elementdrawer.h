@@ -10,9 +10,13 @@
 #include <QImage>
 #include <QRect>
 #include <QSize>
+#include <QStaticText>
 
 #include <map>
+#include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -26,7 +30,9 @@ namespace ui {
 // holds, and says which widget pixels that touches. Owns the pictures scaled
 // to device sizes, so drawing a picture only blits. Whoever paints the scene
 // holds one drawer and hands it to whatever draws through it; it refers to the
-// scene and the picture store, so it is never copied.
+// scene and the picture store, so it is never copied. It also keeps the label's
+// caption laid out for the scale and the text it last met, so a paint neither
+// resolves the font nor shapes the text again.
 class ElementDrawer {
 public:
     ElementDrawer(const game::Scene& scene, const pictures::PictureStore& store);
@@ -52,7 +58,26 @@ public:
     // The label's font, sized for a scale.
     static QFont labelFont(const TwipScale& scale);
 
+    // The pictures scaled so far, each with its id.
+    std::vector<std::pair<game::PictureId, QImage>> scaledPictures() const;
+
+    // Takes a picture scaled to the size of the image ahead of time, exactly
+    // as the drawer would scale it itself, so it need not scale it again.
+    void adoptScaled(game::PictureId id, const QImage& image);
+
 private:
+    // The label's caption as laid out at a scale.
+    struct Caption {
+        TwipScale scale;
+        std::string text;
+        QFont font;
+        QStaticText layout;
+        QRectF ink; // from the label's top-left corner
+    };
+
+    // The caption for the text at the current scale, laid out afresh only when
+    // either differs from the last one.
+    const Caption& caption(const std::string& text) const;
     void drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
     const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
@@ -62,6 +87,7 @@ private:
     TwipScale m_scale;
     // Each picture scaled once per device size.
     std::map<std::pair<int, std::pair<int, int>>, QImage> m_scaled;
+    mutable std::optional<Caption> m_caption;
 };
 
 } // namespace ui

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <QIconEngine>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -15,6 +16,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui {
 
@@ -30,14 +32,53 @@ game::NumericText systemNumericText() {
     return game::NumericText(QLocale::system().decimalPoint().toStdString());
 }
 
+// The built-in window icon, the hicolor PNGs compiled into the program. A
+// QIcon decodes every file it is given at once; this one hands them to its
+// QIcon only when something asks for a picture, so a platform that shows no
+// window icon never decodes them and start-up does not wait for them.
+class BuiltInIconEngine : public QIconEngine {
+public:
+    BuiltInIconEngine() {
+        QDirIterator files(QStringLiteral(":/windowicon"), QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext())
+            m_files.append(files.next());
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    // The sizes asked of an engine are device pixels: a ratio of 1 keeps the
+    // icon from applying the application's own ratio a second time.
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return pixmap(size, mode, state).size();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+        return icon().availableSizes(mode, state);
+    }
+    // Asked as soon as the icon is set; answered without decoding.
+    bool isNull() override { return m_files.isEmpty() && m_icon.isNull(); }
+    QIconEngine* clone() const override { return new BuiltInIconEngine(*this); }
+
+private:
+    const QIcon& icon() {
+        for (const QString& file : std::exchange(m_files, {}))
+            m_icon.addFile(file);
+        return m_icon;
+    }
+
+    QStringList m_files; // not yet handed to the icon
+    QIcon m_icon;
+};
+
 // The icon theme's icon for the desktop id, so that the window matches its
 // desktop entry; the same drawing built in where the theme has none.
 QIcon knifeIcon() {
-    QIcon builtIn;
-    QDirIterator files(QStringLiteral(":/windowicon"), QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext())
-        builtIn.addFile(files.next());
-    return QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID), builtIn);
+    return QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID), QIcon(new BuiltInIconEngine));
 }
 
 } // namespace

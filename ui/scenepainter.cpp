@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/scenepainter.h"
 
+#include "ui/bakedpictures.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -9,7 +11,15 @@ namespace ui {
 
 ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStore& store)
     : m_scene(scene), m_drawer(scene, store), m_layer(scene),
-      m_clientSize(scale().toPixelSize(scene.form().clientWidth, scene.form().clientHeight)) {}
+      m_clientSize(scale().toPixelSize(scene.form().clientWidth, scene.form().clientHeight)) {
+    // The image reads the constant pixels in place and is never written to.
+    for (std::size_t i = 0; i < kBakedPictureCount; ++i) {
+        const BakedPicture& baked = kBakedPictures[i];
+        m_drawer.adoptScaled(baked.id, QImage(reinterpret_cast<const uchar*>(baked.pixels),
+                                              baked.width, baked.height, qsizetype(baked.width) * 4,
+                                              QImage::Format_ARGB32_Premultiplied));
+    }
+}
 
 QRegion ScenePainter::noteChanges(const game::Scene::Changes& changes) {
     m_layer.noteChanges(changes);
@@ -44,11 +54,9 @@ void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
     const QRectF source(dirtyWidgetRect.x() * ratio, dirtyWidgetRect.y() * ratio,
                         dirtyWidgetRect.width() * ratio, dirtyWidgetRect.height() * ratio);
     painter.drawImage(QRectF(dirtyWidgetRect), layer, source);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     // The template and the elements above it, bottom first.
     for (std::size_t position = m_scene.templateStackPosition() + 1; position-- > 0;) {
         const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));

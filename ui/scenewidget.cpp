@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 
 namespace ui {
 
@@ -134,14 +136,33 @@ void SceneWidget::routePress(QMouseEvent* event) {
 }
 
 QRegion SceneWidget::refresh() {
-    const QRegion dirty = m_painter.noteChanges(m_scene.takeChanges());
-    if (!dirty.isEmpty())
+    const game::Scene::Changes changes = m_scene.takeChanges();
+    const auto changed = [&](std::string_view name) {
+        const game::ElementSlot slot = m_scene.at(name).slot();
+        return changes.overflowed ||
+               std::any_of(changes.elements.begin(), changes.elements.end(),
+                           [slot](const game::SceneChange& change) { return change.slot == slot; });
+    };
+    if (changed("TxtPoints"))
+        syncScoreBox();
+    if (changed("CmdBlack"))
+        syncPanel();
+    const QRegion dirty = m_painter.noteChanges(changes);
+    // After a press the region is mostly one knife's rectangle, which Qt
+    // takes more cheaply as a rectangle than as a region.
+    if (dirty.rectCount() == 1)
+        update(dirty.boundingRect());
+    else if (!dirty.isEmpty())
         update(dirty);
-    syncControls();
     return dirty;
 }
 
 void SceneWidget::syncControls() {
+    syncScoreBox();
+    syncPanel();
+}
+
+void SceneWidget::syncScoreBox() {
     const game::SceneElement& points = m_scene.element("TxtPoints");
     // Only a handler's change is written back: the box keeps its caret and
     // undo history through presses that score nothing.
@@ -150,7 +171,9 @@ void SceneWidget::syncControls() {
     m_txtPoints->setGeometry(scale().nearestPixels(points.rect()));
     m_txtPoints->setVisible(points.visible);
     m_txtPoints->setEnabled(points.enabled);
+}
 
+void SceneWidget::syncPanel() {
     const game::SceneElement& panel = m_scene.element("CmdBlack");
     m_cmdBlack->setGeometry(scale().nearestPixels(panel.rect()));
     m_cmdBlack->setEnabled(panel.enabled);

@@ -41,8 +41,8 @@ public:
     QSize minimumSizeHint() const override;
 
     // Brings the widget up to date after a handler changed the scene: repaints
-    // what changed and updates the score box and the panel. Gives the region
-    // it scheduled for repainting.
+    // what changed and updates the score box and the panel where their
+    // elements changed. Gives the region it scheduled for repainting.
     QRegion refresh();
 
 protected:
@@ -55,6 +55,8 @@ protected:
 private:
     void routePress(QMouseEvent* event);
     void syncControls();
+    void syncScoreBox();
+    void syncPanel();
     void updateScale();
 
     game::Scene& m_scene;

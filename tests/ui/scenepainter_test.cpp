@@ -9,12 +9,15 @@
 #include "game/scene.h"
 #include "pictures/picturestore.h"
 #include "support/fakewindowhost.h"
+#include "ui/bakedpictures.h"
+#include "ui/elementdrawer.h"
 #include "ui/twipscale.h"
 
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <vector>
@@ -234,6 +237,36 @@ TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
     const QImage& crate = m_store.GetPicture(game::PictureId::PicCrate).image();
     const QImage expected = crate.scaled(121, 71, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_EQ(frame.copy(100, 380, 121, 71), expected.convertToFormat(frame.format()));
+}
+
+// The pictures scaled at build time are exactly the ones a drawer scales when
+// it draws the start-up scene at 96 dpi and a ratio of 1, pixel for pixel, so
+// the first frame there neither scales anything nor shows anything else.
+TEST_F(ScenePainterTest, PicturesScaledAtBuildTimeAreTheOnesTheDrawerMakes) {
+    ElementDrawer drawer(m_scene, m_store);
+    QImage canvas = blank(1.0);
+    {
+        QPainter p(&canvas);
+        for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
+            const game::SceneElement element =
+                m_scene.elementAt(m_scene.slotAtStackPosition(position));
+            if (element.kind == game::ElementKind::Picture)
+                drawer.draw(p, element, 1.0);
+        }
+    }
+    const auto scaled = drawer.scaledPictures();
+    ASSERT_EQ(scaled.size(), kBakedPictureCount);
+    for (std::size_t i = 0; i < kBakedPictureCount; ++i) {
+        const BakedPicture& baked = kBakedPictures[i];
+        const QImage image(reinterpret_cast<const uchar*>(baked.pixels), baked.width, baked.height,
+                           qsizetype(baked.width) * 4, QImage::Format_ARGB32_Premultiplied);
+        const auto made = std::find_if(scaled.begin(), scaled.end(), [&](const auto& picture) {
+            return picture.first == baked.id && picture.second.size() == image.size();
+        });
+        ASSERT_NE(made, scaled.end())
+            << "picture " << int(baked.id) << " at " << baked.width << " x " << baked.height;
+        EXPECT_EQ(made->second, image) << "picture " << int(baked.id);
+    }
 }
 
 } // namespace
