@@ -35,6 +35,7 @@ struct HeadStyle {
     double hairlineSlant = 0; // how much higher the hairline lies on the viewer's right
     double hairVolume = 0.08;
     double hairTousle = 0.3;    // how far strands wander from the combing
+    double hairRoughness = 0.006; // how much the tufts roughen the outline
     double strandDensity = 90;  // strands per unit across the combing
     double strandBreaks = 8;    // how often a strand ends, per unit along it
     double fringeLength = 0.07; // how far the longest strands reach below the hairline
@@ -45,9 +46,14 @@ struct HeadStyle {
     bool glasses = false;
     double stubble = 0;     // how dark the shaved beard shows
     double ruddiness = 0.5; // how warm cheeks, nose and ears are
+    double freckles = 0;    // how many freckles over the nose and cheeks
     // The pose, in radians: turned to the viewer's right, tilted towards
     // the right shoulder, nodding down.
     double turn = 0, tilt = 0, nod = 0;
+    // How much taller than wide a unit of the head is drawn. The game shows
+    // every head at about 102 x 105 pixels, so a picture that is taller than
+    // that carries its head drawn long, to be squeezed back on the screen.
+    double stretch = 1;
 };
 
 HeadStyle styleFor(game::PictureId id) {
@@ -64,7 +70,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .faceWidth = 0.86,
                 .jawLength = 1.02,
                 .noseSize = 0.95,
-                .earSize = 1.1,
+                .earSize = 1.0,
                 .hairline = 0.42,
                 .temples = 0.1,
                 .hairlineSlant = 0.08,
@@ -79,9 +85,11 @@ HeadStyle styleFor(game::PictureId id) {
                 .glasses = true,
                 .stubble = 0.05,
                 .ruddiness = 0.5,
+                .freckles = 0.25,
                 .turn = 0.14,
                 .tilt = 0.04,
-                .nod = 0.04};
+                .nod = 0.04,
+                .stretch = 1.25};
     case game::PictureId::PicHeadMiddle: // broad grin
         return {.width = 149,
                 .height = 150,
@@ -94,7 +102,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .faceWidth = 0.96,
                 .jawLength = 1.04,
                 .noseSize = 1.08,
-                .earSize = 1.25,
+                .earSize = 1.1,
                 .hairline = 0.48,
                 .temples = 0.16,
                 .hairlineSlant = -0.1,
@@ -109,6 +117,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .glasses = false,
                 .stubble = 0.06,
                 .ruddiness = 0.5,
+                .freckles = 0.8,
                 .turn = -0.1,
                 .tilt = -0.06,
                 .nod = -0.03};
@@ -124,11 +133,12 @@ HeadStyle styleFor(game::PictureId id) {
                 .faceWidth = 0.94,
                 .jawLength = 1.08,
                 .noseSize = 1.05,
-                .earSize = 1.15,
+                .earSize = 1.0,
                 .hairline = 0.46,
                 .temples = 0.18,
                 .hairVolume = 0.04,
                 .hairTousle = 0.5,
+                .hairRoughness = 0.016,
                 .strandDensity = 120,
                 .strandBreaks = 30,
                 .fringeLength = 0.045,
@@ -195,7 +205,10 @@ Vec3 toDisplay(Vec3 c) {
         const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.25, 1 / 2.2);
         return mix(shown, smoothstep(0.0, 1.0, shown), 0.35);
     };
-    return {channel(c.x), channel(c.y), channel(c.z)};
+    const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
+    // Film keeps less colour in its shadows than in its mid-tones.
+    const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
+    return mix(Vec3{luma, luma, luma}, shown, 0.7 + 0.3 * smoothstep(0.08, 0.45, luma));
 }
 
 const Vec3 kSkullCentre{0, 0.24, -0.05};
@@ -260,6 +273,18 @@ public:
                  0.22);
         d = smin(d, sdEllipsoid(p - Vec3{0, -0.80 * s.jawLength, 0.42}, {0.24 * fw, 0.16, 0.2}),
                  0.16);
+        // The jaw runs in nearly straight lines from below the ears to a
+        // chin with corners, instead of rounding off like an egg.
+        for (double side : {-1.0, 1.0}) {
+            const double ax = 0.56 * fw, ay = -0.4 * s.jawLength;
+            const double cx = 0.25 * fw, cy = -1.0 * s.jawLength;
+            const double nx = ay - cy, ny = cx - ax; // outward normal of the line
+            const double nl = std::sqrt(nx * nx + ny * ny);
+            const double plane = ((side * p.x - cx) * nx + (p.y - cy) * ny) / nl;
+            d = smax(d, plane, 0.16);
+        }
+        // The chin's underside is flatter than a ball's.
+        d = smax(d, -0.98 * s.jawLength - p.y + 0.25 * std::max(0.0, 0.42 - p.z), 0.08);
         // The angles of the jaw below the ears.
         for (double side : {-1.0, 1.0})
             d = smin(
@@ -277,7 +302,7 @@ public:
                      0.1);
         }
         // Brow ridge above the eyes, with a dip over the nose.
-        d = smin(d, sdCapsule(p, {-0.38, 0.21, 0.63}, {0.38, 0.21, 0.63}, 0.1), 0.12);
+        d = smin(d, sdCapsule(p, {-0.36, 0.2, 0.655}, {0.36, 0.2, 0.655}, 0.1), 0.12);
         for (double side : {-1.0, 1.0})
             d = smax(d, -eyeOpening(p, side), 0.03);
         d = smax(d, -sdEllipsoid(p - Vec3{0, kEyeY + 0.02, 0.86}, {0.05, 0.08, 0.1}), 0.05);
@@ -300,13 +325,16 @@ public:
         d = smax(d, -sdCapsule(p, {0, -0.33 * n, 0.86}, {0, mouthY(0) + 0.05, 0.82}, 0.01), 0.03);
         // Lips.
         if (std::abs(p.x) < 1.4 * mouthHalfWidth()) {
+            // Closed lips pressed into a smile lie flatter than parted ones.
+            const double pressed = s.mouth == Mouth::ClosedSmile ? 1.0 : 0.0;
             d = smin(d,
-                     sdEllipsoid(p - Vec3{0, mouthUpper(p.x) + 0.022, 0.76},
-                                 {mouthHalfWidth() * 1.02, 0.03, 0.09}),
+                     sdEllipsoid(p - Vec3{0, mouthUpper(p.x) + 0.022, 0.76 - 0.025 * pressed},
+                                 {mouthHalfWidth() * 1.02, 0.03 - 0.006 * pressed, 0.09}),
                      0.03);
             d = smin(d,
-                     sdEllipsoid(p - Vec3{0, mouthLower(p.x) - 0.032, 0.74},
-                                 {mouthHalfWidth() * 0.9, 0.042, 0.1}),
+                     sdEllipsoid(p - Vec3{0, mouthLower(p.x) - 0.032, 0.74 - 0.035 * pressed},
+                                 {mouthHalfWidth() * (0.9 - 0.1 * pressed),
+                                  0.042 - 0.01 * pressed, 0.1}),
                      0.03);
         }
         // The fold under the lower lip.
@@ -319,8 +347,8 @@ public:
         // Ears.
         const double e = s.earSize;
         for (double side : {-1.0, 1.0}) {
-            const Vec3 q = p - Vec3{side * 0.72, 0.02, 0.02};
-            double ear = sdEllipsoid(q, Vec3{0.08, 0.2, 0.13} * e);
+            const Vec3 q = p - Vec3{side * 0.7, 0.0, -0.04};
+            double ear = sdEllipsoid(q, Vec3{0.07, 0.18, 0.12} * e);
             ear =
                 smax(ear, -sdEllipsoid(q - Vec3{side * 0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e),
                      0.02);
@@ -331,11 +359,11 @@ public:
 
     // The almond between the lids; a smile pushes the lower lid up.
     double eyeOpening(Vec3 p, double side) const {
-        const double height = m_style.mouth == Mouth::Grin ? 0.05 : 0.057;
+        const double height = m_style.mouth == Mouth::Grin ? 0.042 : 0.048;
         const double lx = p.x - side * kEyeX;
         const double tilt = 0.12 * side * lx; // outer corners a little higher
         return sdEllipsoid(p - Vec3{side * kEyeX, kEyeY - 0.004 + tilt, kEyeZ + 0.15},
-                           {0.155, height, 0.14});
+                           {0.14, height, 0.14});
     }
 
     double mouthOpening(Vec3 p) const {
@@ -403,6 +431,19 @@ public:
         return place;
     }
 
+    // Just above the hairline the hair thins out, and the skin shows
+    // between single strands and tufts.
+    bool scalpShows(Vec3 p) const {
+        const double above = p.y - hairlineY(p);
+        if (above > 0.09 || p.z < 0.05)
+            return false;
+        const StrandPlace place = strandPlace(p);
+        const int strand = static_cast<int>(std::floor(place.across * m_style.strandDensity * 0.5));
+        const int piece = static_cast<int>(std::floor(place.along * 30));
+        const double chance = double(hash3(strand, piece, 13, m_style.seed) & 0xffff) / 65535.0;
+        return chance < 0.75 * smoothstep(0.09, 0.0, above);
+    }
+
     // Whether a strand lies over the skin at a point, 0..1: every strand
     // reaches the hairline, and some of them a little further, so the
     // hairline breaks up into single strands.
@@ -431,9 +472,11 @@ public:
         // Locks stand out from the mass, and the strands roughen its edge.
         const StrandPlace place = strandPlace(p);
         const double lock = noise3({place.across * 14, place.along * 3, 0.5}, s.seed + 4);
-        d -= grow * s.hairVolume * 0.35 * lock;
-        d -= grow * 0.006 *
+        d -= grow * s.hairVolume * 0.25 * lock;
+        d -= grow * s.hairRoughness *
              noise3({place.across * s.strandDensity * 0.5, place.along * 8, 1.5}, s.seed + 5);
+        d -= grow * 0.7 * s.hairRoughness *
+             noise3({place.across * s.strandDensity * 0.25, place.along * 3, 4.5}, s.seed + 6);
         return smax(d, line - 0.06 - p.y, 0.02);
     }
 
@@ -559,7 +602,7 @@ struct Lights {
     explicit Lights(const HeadStyle& style)
         : m_turn(style.turn), m_tilt(style.tilt), m_nod(style.nod) {
         view = intoHead({0, 0, 1});
-        key = intoHead(normalize({-0.78, 0.45, 0.48}));
+        key = intoHead(normalize({-0.7, 0.62, 0.42}));
         fill = intoHead(normalize({0.8, -0.05, 0.6}));
         rim = intoHead(normalize({0.55, 0.45, -0.7}));
     }
@@ -607,9 +650,9 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     if (s.combing == Combing::SideParting) {
         // Strands dive into the parting, so it shows as a thin shaded line.
         const double towards = smoothstep(0.6, 0.85, p.y);
-        surface.albedo = surface.albedo * (1 - 0.35 * gauss(p.x - s.partingX, 0.03) * towards);
+        surface.albedo = surface.albedo * (1 - 0.45 * gauss(p.x - s.partingX, 0.03) * towards);
         surface.albedo = mix(surface.albedo, toLinear(s.skin) * 0.35,
-                             0.25 * gauss(p.x - s.partingX, 0.006) * towards);
+                             0.6 * gauss(p.x - s.partingX, 0.01) * towards);
     }
     surface.normal = normalize(n + place.direction * (0.4 * (value - 0.5)));
     surface.wrap = {0.3, 0.28, 0.26};
@@ -645,14 +688,39 @@ double hairStrokes(double u, double v, double cellSize, double strokeLength, dou
     return ink;
 }
 
+// Small round marks scattered over the skin: in each cell of a grid, one
+// mark with the given chance, of a random size, place and strength.
+double marks(double u, double v, double cell, double chance, double radius, std::uint32_t seed) {
+    double ink = 0;
+    const int cu = static_cast<int>(std::floor(u / cell)),
+              cv = static_cast<int>(std::floor(v / cell));
+    for (int du = -1; du <= 1; ++du) {
+        for (int dv = -1; dv <= 1; ++dv) {
+            if (double(hash3(cu + du, cv + dv, 11, seed) & 0xffff) / 65535.0 >= chance)
+                continue;
+            const std::uint32_t h = hash3(cu + du, cv + dv, 12, seed);
+            const double ou = (cu + du + double(h & 0xff) / 255.0) * cell;
+            const double ov = (cv + dv + double((h >> 8) & 0xff) / 255.0) * cell;
+            const double r = radius * (0.5 + double((h >> 16) & 0xff) / 255.0);
+            const double strength = 0.5 + 0.5 * double((h >> 24) & 0xff) / 255.0;
+            const double d = std::sqrt((u - ou) * (u - ou) + (v - ov) * (v - ov));
+            ink = std::max(ink, smoothstep(r, 0.3 * r, d) * strength);
+        }
+    }
+    return ink;
+}
+
 // The skin's own colour: blotches and pores, warmth where blood shows
-// through, and the shaved beard.
+// through, freckles, moles and spots, and the shaved beard.
 Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
     const HeadStyle& s = model.style();
     Vec3 albedo = s.skin;
     const double ax = std::abs(p.x);
     // Blotches and pores.
-    albedo = albedo * (1.0 + 0.07 * fbm(p * 5.0, 3, s.seed + 8));
+    albedo = albedo * (1.0 + 0.1 * fbm(p * 5.0, 3, s.seed + 8));
+    // Broad patches drift between sallow and pink.
+    albedo = mix(albedo, albedo * Vec3{1.03, 0.97, 0.88}, 0.8 * std::max(0.0, fbm(p * 2.5, 2, s.seed + 17)));
+    albedo = mix(albedo, albedo * Vec3{1.04, 0.92, 0.94}, 0.8 * std::max(0.0, -fbm(p * 2.5, 2, s.seed + 17)));
     albedo = mix(albedo, albedo * Vec3{1.04, 0.9, 0.9},
                  0.5 * std::max(0.0, fbm(p * 14.0, 2, s.seed + 16)));
     albedo = albedo * (1.0 + 0.05 * pores);
@@ -662,6 +730,21 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
                           0.8 * smoothstep(0.62, 0.72, ax) * smoothstep(-0.25, 0.0, p.y) +
                           0.3 * gauss(p.y - kEyeY + 0.08, 0.04) * gauss(ax - kEyeX, 0.15);
     albedo = mix(albedo, albedo * Vec3{1.06, 0.86, 0.86}, clamp01(warmth) * s.ruddiness);
+    // Redder round the wings of the nose, darker and a little violet under
+    // the eyes.
+    albedo = mix(albedo, albedo * Vec3{1.04, 0.84, 0.84},
+                 0.6 * gauss(ax - 0.1, 0.05) * gauss(p.y + 0.27, 0.05));
+    albedo = albedo * mix(Vec3{1, 1, 1}, Vec3{0.88, 0.84, 0.88},
+                          gauss(p.y - kEyeY + 0.085, 0.035) * gauss(ax - kEyeX, 0.1));
+    // Freckles over the nose and the cheeks, a few moles and spots anywhere.
+    const double freckleArea =
+        s.freckles * (gauss(p.y + 0.12, 0.14) * gauss(ax - 0.2, 0.25) + 0.3 * smoothstep(0.3, 0.6, p.y));
+    const double freckle = marks(p.x, p.y + 0.3 * p.z, 0.026, 0.6 * freckleArea, 0.009, s.seed + 50);
+    albedo = mix(albedo, albedo * Vec3{0.86, 0.72, 0.62}, 0.55 * freckle);
+    const double mole = marks(p.x, p.y + 0.3 * p.z, 0.22, 0.1, 0.011, s.seed + 51);
+    albedo = mix(albedo, albedo * Vec3{0.5, 0.38, 0.32}, mole);
+    const double spot = marks(p.x, p.y + 0.3 * p.z, 0.1, 0.12, 0.02, s.seed + 52);
+    albedo = mix(albedo, albedo * Vec3{1.05, 0.8, 0.78}, 0.5 * spot);
     // The shaved beard: cooler and a little greyer over the whole lower
     // face, upper lip no more than the chin, so no shape stands out.
     const double aboveMouth =
@@ -741,8 +824,11 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     const double ax = std::abs(p.x);
     const double pores = fbm(p * 140.0, 2, s.seed + 7);
     double lipBand = 0;
-    const Vec3 albedo =
+    Vec3 albedo =
         withBrowsAndLashes(model, p, withMouth(model, p, skinTone(model, p, pores), lipBand));
+    // Where the hair thins out, its roots and shadow darken the scalp.
+    const double roots = smoothstep(-0.03, 0.05, p.y - model.hairlineY(p));
+    albedo = mix(albedo, mix(albedo * 0.7, s.hair, 0.4), 0.6 * roots);
     Surface surface;
     surface.albedo = toLinear(albedo);
     // Pores break up the highlights as well as the colour.
@@ -770,7 +856,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     const double c = dot(dir, gaze);
     const double angle = std::acos(std::clamp(c, -1.0, 1.0));
     const double around = std::atan2(dir.y, dir.x);
-    constexpr double kIris = 0.5, kPupil = 0.16;
+    constexpr double kIris = 0.56, kPupil = 0.18;
     // Fibres run out from the pupil; a paler ring lies round it and a dark
     // one at the iris's rim.
     const double fibres = noise3({around * 9, angle * 6, 2}, s.seed + 11) +
@@ -778,7 +864,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     Vec3 iris = s.iris * (0.85 + 0.3 * fibres);
     iris = mix(iris, s.iris * Vec3{1.5, 1.3, 0.9}, 0.5 * smoothstep(0.3, 0.18, angle));
     iris = mix(iris, s.iris * 0.45, smoothstep(0.32, 0.43, angle));
-    Vec3 albedo = rgb(186, 172, 164);
+    Vec3 albedo = rgb(168, 152, 144);
     albedo = mix(albedo, rgb(214, 160, 150), 0.4 * smoothstep(0.5, 0.9, angle)); // pink corners
     albedo = mix(albedo, iris, smoothstep(kIris + 0.02, kIris - 0.02, angle));
     albedo = mix(albedo, rgb(8, 7, 7), smoothstep(kPupil + 0.02, kPupil - 0.01, angle));
@@ -812,9 +898,18 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
     case Material::Eye:
         return eyeSurface(model, lights, p, n);
     case Material::Teeth: {
-        // Darker where two teeth meet.
-        const double gaps = std::pow(std::abs(std::cos(p.x * 44.0)), 0.15);
-        return plainSurface(rgb(214, 202, 182) * (0.62 + 0.38 * gaps), n, 0.2, 60);
+        // Each tooth is rounded, so it darkens where it meets the next; the
+        // two front teeth meet in the middle, and the rows fade into the
+        // dark of the mouth towards its corners.
+        const double u = std::abs(p.x) / (0.088 + 0.03 * std::abs(p.x));
+        const double frac = u - std::floor(u);
+        const double gap = smoothstep(0.0, 0.09, frac) * smoothstep(1.0, 0.93, frac);
+        const double round = 0.82 + 0.18 * std::sin(3.14159 * frac);
+        const double corner = 1.0 - 0.7 * smoothstep(0.1, model.mouthHalfWidth(), std::abs(p.x));
+        // The lower row stands in the upper one's shadow.
+        const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
+        const double tone = (0.5 + 0.5 * gap) * round * corner * (1.0 - 0.3 * lower);
+        return plainSurface(rgb(236, 228, 210) * tone, n, 0.35 * gap, 80);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
@@ -849,10 +944,10 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         material == Material::Skin
             ? Vec3{std::pow(shadow, 0.7), std::pow(shadow, 1.0), std::pow(shadow, 1.15)}
             : Vec3{shadow, shadow, shadow};
-    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.4;
-    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.42 * ao);
+    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.65;
+    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.2 * ao);
     const double sky = 0.5 + 0.5 * dot(n, lights.intoHead({0, 1, 0}));
-    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.18 * ao * (0.6 + 0.4 * sky));
+    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.11 * ao * (0.5 + 0.5 * sky));
     Vec3 colour = surface.albedo * (key + fill + ambient);
 
     // A faint rim from behind, strongest where the surface turns away.
@@ -884,7 +979,7 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         const Vec3 source = normalize(lights.key + lights.view * 2.0);
         colour = colour + Vec3{1.4, 1.4, 1.4} * smoothstep(0.982, 0.992, dot(mirrored, source));
         // The upper lid shades the top of the eyeball.
-        colour = colour * (1.0 - 0.7 * smoothstep(kEyeY - 0.04, kEyeY + 0.05, p.y));
+        colour = colour * (1.0 - 0.8 * smoothstep(kEyeY - 0.045, kEyeY + 0.04, p.y));
     }
     return colour;
 }
@@ -920,6 +1015,8 @@ Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
         // Strands of uneven length lie over the skin below the hairline.
         if (hit.material == Material::Skin && model.strandCover(hit.point) > 0.5)
             hit.material = Material::Hair;
+        else if (hit.material == Material::Hair && model.scalpShows(hit.point))
+            hit.material = Material::Skin;
         return hit;
     }
     // Loose strands stand out from the hair's outline: a ray that passes
@@ -930,7 +1027,7 @@ Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
         const StrandPlace place = model.strandPlace(closestPoint);
         const double u = place.across * model.style().strandDensity * 0.6;
         const double reach =
-            0.03 *
+            0.018 *
             std::pow(double(hash3(int(std::floor(u)), 2, 9, model.style().seed) & 0xffff) / 65535.0,
                      3);
         const double frac = u - std::floor(u);
@@ -1037,15 +1134,31 @@ IndexedPicture drawHead(game::PictureId id) {
     for (double y = chin; y <= top; y += 0.02)
         if (rowHits(y, left, right))
             widest = std::max(widest, 2 * std::max(-left, right) + 0.02);
-    const double scale = std::max((top - chin) / (style.height - 0.5), widest / style.width);
-    const double chinY = chin + 0.3 * scale;
+    // Model units per pixel, down the picture and across it.
+    const double scaleY = std::max((top - chin) / (style.height - 0.5),
+                                   widest / (style.width * style.stretch));
+    const double scaleX = scaleY * style.stretch;
+    const double chinY = chin + 0.3 * scaleY;
 
     std::vector<ColourPixel> pixels =
         supersample(style.width, style.height, kSamples, [&](double x, double y) {
-            return render(model, lights, (x - style.width / 2.0) * scale,
-                          chinY + (style.height - y) * scale);
+            return render(model, lights, (x - style.width / 2.0) * scaleX,
+                          chinY + (style.height - y) * scaleY);
         });
     pixels = soften(style.width, style.height, pixels);
+    // A touch of film grain, stronger in the mid-tones.
+    for (int y = 0; y < style.height; ++y) {
+        for (int x = 0; x < style.width; ++x) {
+            ColourPixel& pixel = pixels[static_cast<std::size_t>(y * style.width + x)];
+            const std::uint32_t h = hash3(x, y, 77, style.seed);
+            const double grain = (double(h & 0xff) + double((h >> 8) & 0xff) - 255.0) / 255.0;
+            const double luma = (pixel.red + pixel.green + pixel.blue) / 765.0;
+            const double amount = 5.0 * (0.4 + 2.4 * luma * (1 - luma));
+            pixel.red += grain * amount;
+            pixel.green += grain * amount;
+            pixel.blue += grain * amount;
+        }
+    }
     // Nothing is paler than the kiss's highlight.
     for (ColourPixel& pixel : pixels) {
         pixel.red = std::min(pixel.red, 246.0);
