@@ -68,7 +68,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .iris = rgb(74, 104, 132),
                 .lips = rgb(186, 108, 100),
                 .faceWidth = 0.86,
-                .jawLength = 1.02,
+                .jawLength = 0.96,
                 .noseSize = 0.95,
                 .earSize = 1.0,
                 .hairline = 0.42,
@@ -89,7 +89,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .turn = 0.14,
                 .tilt = 0.04,
                 .nod = 0.04,
-                .stretch = 1.25};
+                .stretch = 1.2};
     case game::PictureId::PicHeadMiddle: // broad grin
         return {.width = 149,
                 .height = 150,
@@ -100,7 +100,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .iris = rgb(96, 116, 80),
                 .lips = rgb(182, 96, 88),
                 .faceWidth = 0.96,
-                .jawLength = 1.04,
+                .jawLength = 0.97,
                 .noseSize = 1.08,
                 .earSize = 1.1,
                 .hairline = 0.48,
@@ -126,22 +126,22 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 161,
                 .colours = 194,
                 .seed = 303,
-                .skin = rgb(186, 140, 108),
-                .hair = rgb(36, 30, 28),
+                .skin = rgb(184, 142, 116),
+                .hair = rgb(46, 38, 34),
                 .iris = rgb(82, 56, 36),
                 .lips = rgb(158, 96, 84),
                 .faceWidth = 0.94,
-                .jawLength = 1.08,
+                .jawLength = 1.0,
                 .noseSize = 1.05,
                 .earSize = 1.0,
                 .hairline = 0.46,
                 .temples = 0.18,
-                .hairVolume = 0.04,
-                .hairTousle = 0.5,
-                .hairRoughness = 0.016,
-                .strandDensity = 120,
-                .strandBreaks = 30,
-                .fringeLength = 0.045,
+                .hairVolume = 0.07,
+                .hairTousle = 0.8,
+                .hairRoughness = 0.02,
+                .strandDensity = 110,
+                .strandBreaks = 18,
+                .fringeLength = 0.06,
                 .combing = Combing::Crown,
                 .partingX = -0.05,
                 .browThickness = 0.05,
@@ -208,7 +208,7 @@ Vec3 toDisplay(Vec3 c) {
     const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
     // Film keeps less colour in its shadows than in its mid-tones.
     const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
-    return mix(Vec3{luma, luma, luma}, shown, 0.7 + 0.3 * smoothstep(0.08, 0.45, luma));
+    return mix(Vec3{luma, luma, luma}, shown, 0.62 + 0.26 * smoothstep(0.08, 0.45, luma));
 }
 
 const Vec3 kSkullCentre{0, 0.24, -0.05};
@@ -217,6 +217,7 @@ constexpr double kEyeY = 0.06;
 constexpr double kEyeX = 0.29;
 constexpr double kEyeZ = 0.61;
 constexpr double kEyeRadius = 0.135;
+constexpr double kNoseLength = 1.2;
 constexpr double kGlassesZ = 0.98;
 constexpr double kLensHalfWidth = 0.2, kLensHalfHeight = 0.125, kLensCorner = 0.07;
 
@@ -239,7 +240,7 @@ public:
         const double corners = m_style.mouth == Mouth::ClosedSmile
                                    ? 0.035 * smoothstep(0.5, 1.0, std::abs(x) / 0.25)
                                    : 0.0;
-        return -0.50 * m_style.jawLength + curve * x * x + corners;
+        return -0.56 * m_style.jawLength + curve * x * x + corners;
     }
     double mouthHalfWidth() const {
         switch (m_style.mouth) {
@@ -277,7 +278,7 @@ public:
         // chin with corners, instead of rounding off like an egg.
         for (double side : {-1.0, 1.0}) {
             const double ax = 0.56 * fw, ay = -0.4 * s.jawLength;
-            const double cx = 0.25 * fw, cy = -1.0 * s.jawLength;
+            const double cx = 0.28 * fw, cy = -1.0 * s.jawLength;
             const double nx = ay - cy, ny = cx - ax; // outward normal of the line
             const double nl = std::sqrt(nx * nx + ny * ny);
             const double plane = ((side * p.x - cx) * nx + (p.y - cy) * ny) / nl;
@@ -307,13 +308,18 @@ public:
             d = smax(d, -eyeOpening(p, side), 0.03);
         d = smax(d, -sdEllipsoid(p - Vec3{0, kEyeY + 0.02, 0.86}, {0.05, 0.08, 0.1}), 0.05);
         // Nose: bridge, tip and wings.
-        const double n = s.noseSize;
-        d = smin(d, sdCapsule(p, {0, 0.1, 0.71}, {0, -0.22 * n, 0.82 + 0.1 * n}, 0.055 * n), 0.08);
+        // A grown man's nose is long: its base lies as far below the brows
+        // as the chin lies below it.
+        const double n = s.noseSize, nl = kNoseLength * n;
+        d = smin(d, sdCapsule(p, {0, 0.1, 0.71}, {0, -0.22 * nl, 0.82 + 0.1 * n}, 0.05 * n), 0.08);
+        // The bony bridge, narrower than the tip.
+        d = smin(d, sdCapsule(p, {0, 0.08, 0.73}, {0, -0.12 * nl, 0.83 + 0.06 * n}, 0.03 * n),
+                 0.04);
         d = smin(d,
-                 sdEllipsoid(p - Vec3{0, -0.25 * n, 0.86 + 0.08 * n}, Vec3{0.08, 0.075, 0.08} * n),
+                 sdEllipsoid(p - Vec3{0, -0.25 * nl, 0.86 + 0.08 * n}, Vec3{0.075, 0.075, 0.08} * n),
                  0.06);
         for (double side : {-1.0, 1.0}) {
-            const Vec3 wing = p - Vec3{side * 0.09 * n, -0.29 * n, 0.79 + 0.05 * n};
+            const Vec3 wing = p - Vec3{side * 0.09 * n, -0.29 * nl, 0.79 + 0.05 * n};
             d = smin(d, sdEllipsoid(wing, Vec3{0.07, 0.055, 0.06} * n), 0.04);
             // Nostrils, seen from below.
             d = smax(
@@ -322,7 +328,7 @@ public:
                 0.01);
         }
         // The groove from the nose to the upper lip.
-        d = smax(d, -sdCapsule(p, {0, -0.33 * n, 0.86}, {0, mouthY(0) + 0.05, 0.82}, 0.01), 0.03);
+        d = smax(d, -sdCapsule(p, {0, -0.33 * nl, 0.86}, {0, mouthY(0) + 0.05, 0.82}, 0.01), 0.03);
         // Lips.
         if (std::abs(p.x) < 1.4 * mouthHalfWidth()) {
             // Closed lips pressed into a smile lie flatter than parted ones.
@@ -635,7 +641,7 @@ double strandValue(const HeadStyle& style, const StrandPlace& place, double& shi
         noise3({strand * 0.37, place.along * style.strandBreaks, 2.5}, style.seed + 31);
     const double clump = noise3({place.across * 12, place.along * 2.5, 3.5}, style.seed + 32);
     shift = 0.25 * clump + 0.1 * (tone - 0.5);
-    return clamp01((0.45 + 0.45 * tone + 0.25 * alongVariation) * (0.65 + 0.35 * profile) *
+    return clamp01((0.4 + 0.5 * tone + 0.3 * alongVariation) * (0.5 + 0.5 * profile) *
                    (0.7 + 0.45 * smoothstep(-0.45, 0.45, clump)));
 }
 
@@ -660,9 +666,9 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     surface.tangent =
         normalize(place.direction - surface.normal * dot(place.direction, surface.normal) +
                   surface.normal * shift);
-    surface.gloss = 0.07;
+    surface.gloss = 0.12;
     surface.shininess = 90;
-    surface.sheen = 0.1;
+    surface.sheen = 0.16;
     return surface;
 }
 
@@ -726,14 +732,14 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
     albedo = albedo * (1.0 + 0.05 * pores);
     // Warm cheeks, nose tip and ears, where blood shows through.
     const double warmth = gauss(ax - 0.36, 0.15) * gauss(p.y + 0.15, 0.16) +
-                          0.8 * gauss(p.x, 0.08) * gauss(p.y + 0.24, 0.09) +
+                          0.8 * gauss(p.x, 0.08) * gauss(p.y + 0.3, 0.09) +
                           0.8 * smoothstep(0.62, 0.72, ax) * smoothstep(-0.25, 0.0, p.y) +
                           0.3 * gauss(p.y - kEyeY + 0.08, 0.04) * gauss(ax - kEyeX, 0.15);
     albedo = mix(albedo, albedo * Vec3{1.06, 0.86, 0.86}, clamp01(warmth) * s.ruddiness);
     // Redder round the wings of the nose, darker and a little violet under
     // the eyes.
     albedo = mix(albedo, albedo * Vec3{1.04, 0.84, 0.84},
-                 0.6 * gauss(ax - 0.1, 0.05) * gauss(p.y + 0.27, 0.05));
+                 0.6 * gauss(ax - 0.1, 0.05) * gauss(p.y + 0.34, 0.05));
     albedo = albedo * mix(Vec3{1, 1, 1}, Vec3{0.88, 0.84, 0.88},
                           gauss(p.y - kEyeY + 0.085, 0.035) * gauss(ax - kEyeX, 0.1));
     // Freckles over the nose and the cheeks, a few moles and spots anywhere.
@@ -749,7 +755,7 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
     // face, upper lip no more than the chin, so no shape stands out.
     const double aboveMouth =
         smoothstep(model.mouthY(0) - 0.02, model.mouthY(0) + 0.04, p.y) * smoothstep(0.3, 0.15, ax);
-    const double beard = smoothstep(-0.2, -0.42, p.y + 0.1 * ax) * smoothstep(0.7, 0.48, ax) *
+    const double beard = smoothstep(-0.28, -0.5, p.y + 0.1 * ax) * smoothstep(0.7, 0.48, ax) *
                          smoothstep(0.45, 0.6, p.z + 0.2 * (0.5 - ax)) * (1 - 0.65 * aboveMouth);
     const double grey = (albedo.x + albedo.y + albedo.z) / 3;
     albedo =
@@ -803,18 +809,22 @@ Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo) {
         // Thick and soft near the nose, thinning to a point at the temple.
         const double thickness = s.browThickness * std::sqrt(clamp01(towardsNose * 1.15 + 0.02)) *
                                  (1 + 0.25 * noise3({p.x * 30, 0, 7}, s.seed + 42));
-        const double band = smoothstep(1.0, 0.7, std::abs(bx + 0.05 * side)) *
-                            smoothstep(-1.1, -0.85, side * bx) *
-                            smoothstep(thickness * 1.1, thickness * 0.2, std::abs(p.y - arch));
+        // The lower edge is the firmer one; upwards the hairs thin out.
+        const double rise = p.y - arch;
+        const double across = rise > 0 ? smoothstep(thickness * 1.5, thickness * 0.1, rise)
+                                       : smoothstep(thickness * 0.9, thickness * 0.35, -rise);
+        const double band = smoothstep(1.0, 0.6, std::abs(bx + 0.05 * side)) *
+                            smoothstep(-1.15, -0.8, side * bx) * across;
         const double tilt =
             side > 0 ? 0.35 - 0.9 * towardsNose : 3.14159 - 0.35 + 0.9 * towardsNose;
         const double hairs =
             hairStrokes(p.x, p.y, 0.009, 0.04, tilt, s.seed + 40 + (side > 0 ? 1 : 0));
-        albedo = mix(albedo, s.hair * 0.5, clamp01(band * (0.2 + 0.85 * hairs)));
+        albedo = mix(albedo, s.hair * 0.55, clamp01(band * (0.15 + 0.8 * hairs)));
         // Lashes darken the rim of the upper lid.
         const double lid = model.eyeOpening(p, side);
         if (p.y > kEyeY - 0.01 && std::abs(p.x - side * kEyeX) < 0.16)
-            albedo = albedo * (1.0 - 0.6 * smoothstep(0.022, 0.0, lid));
+            albedo = albedo * (1.0 - 0.6 * smoothstep(0.022, 0.0, lid) -
+                               0.22 * gauss(lid - 0.034, 0.009));
     }
     return albedo;
 }
@@ -837,12 +847,12 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     surface.wrap = {0.5, 0.22, 0.14};
     // Skin shines on the forehead, the nose and the cheekbones.
     const double oily =
-        gauss(p.x, 0.08) * smoothstep(-0.35, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
+        gauss(p.x, 0.08) * smoothstep(-0.42, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
         0.8 * gauss(p.x + 0.1, 0.2) * smoothstep(0.25, 0.35, p.y) * smoothstep(0.7, 0.5, p.y) +
         0.6 * gauss(ax - 0.42, 0.08) * gauss(p.y + 0.05, 0.06);
-    surface.gloss = 0.08 + 0.5 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores));
+    surface.gloss = 0.12 + 0.7 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores));
     surface.shininess = 90;
-    surface.sheen = 0.05 + 0.1 * lipBand;
+    surface.sheen = 0.08 + 0.1 * lipBand;
     return surface;
 }
 
@@ -905,11 +915,11 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         const double frac = u - std::floor(u);
         const double gap = smoothstep(0.0, 0.09, frac) * smoothstep(1.0, 0.93, frac);
         const double round = 0.82 + 0.18 * std::sin(3.14159 * frac);
-        const double corner = 1.0 - 0.7 * smoothstep(0.1, model.mouthHalfWidth(), std::abs(p.x));
+        const double corner = 1.0 - 0.55 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
         const double tone = (0.5 + 0.5 * gap) * round * corner * (1.0 - 0.3 * lower);
-        return plainSurface(rgb(236, 228, 210) * tone, n, 0.35 * gap, 80);
+        return plainSurface(rgb(244, 236, 214) * tone, n, 0.35 * gap, 80);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
@@ -935,8 +945,8 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         shadow = std::min(shadow, 0.3 + 0.7 * model.frameShadow(p + n * 0.004, lights.key));
     if (material == Material::Teeth) {
         // Teeth are lit mostly by light bounced inside the mouth.
-        ao = std::max(ao, 0.65);
-        shadow = std::max(shadow, 0.7);
+        ao = std::max(ao, 0.8);
+        shadow = std::max(shadow, 0.85);
     }
     // Under the skin the red light travels furthest, so shadow edges and
     // the terminator turn red rather than grey.
