@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 // A bare main window with one painted widget: the start-up figure the game
 // was first compared with, printed beside the floor probe.
 #include "firstpaint.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 // The game's speed and memory, measured on the real window: routed presses,
 // repaints into the backing store, start-up and resident memory, each beside
 // Qt doing the least the same window needs. Prints the figures and their
@@ -27,8 +29,8 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
-#include <vector>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
@@ -208,9 +210,7 @@ Spread spreadOf(std::vector<double> values) {
     return {median, values.front(), values.back(), true};
 }
 
-double medianOf(std::vector<double> values) {
-    return spreadOf(std::move(values)).median;
-}
+double medianOf(std::vector<double> values) { return spreadOf(std::move(values)).median; }
 
 struct StartupFigures {
     std::vector<double> game, floor, bare; // seconds, one per round
@@ -371,9 +371,7 @@ void printRow(const std::string& what, const std::string& figure, const std::str
                 targetText.c_str(), verdict);
 }
 
-void printFailed(const std::string& what) {
-    printRow(what, "failed", "", -1, {}, 1);
-}
+void printFailed(const std::string& what) { printRow(what, "failed", "", -1, {}, 1); }
 
 } // namespace
 
@@ -386,14 +384,16 @@ int main(int argc, char* argv[]) {
         return memoryProbe();
 
     for (int knives : {0, 1000, 32765}) {
-        benchmark::RegisterBenchmark(("press_to_frame/" + std::to_string(knives)).c_str(), pressToFrame)
+        benchmark::RegisterBenchmark(("press_to_frame/" + std::to_string(knives)).c_str(),
+                                     pressToFrame)
             ->Arg(knives)
             ->UseManualTime()
             ->Iterations(40)
             ->Unit(benchmark::kMicrosecond);
     }
     for (int knives : {0, 32766}) {
-        benchmark::RegisterBenchmark(("full_repaint/" + std::to_string(knives)).c_str(), fullRepaint)
+        benchmark::RegisterBenchmark(("full_repaint/" + std::to_string(knives)).c_str(),
+                                     fullRepaint)
             ->Arg(knives)
             ->Unit(benchmark::kMicrosecond);
     }
@@ -455,8 +455,8 @@ int main(int argc, char* argv[]) {
     if (repaintsDone) {
         std::vector<double>& none = repaints.game[0];
         std::vector<double>& many = repaints.game[32766];
-        printRow("full repaint, 0 knives (median of rounds)", us(medianOf(none) * 1e6), "itself",
-                 1, {}, 0);
+        printRow("full repaint, 0 knives (median of rounds)", us(medianOf(none) * 1e6), "itself", 1,
+                 {}, 0);
         const Spread vsNone = spreadOf(pairRatios(many, none));
         printRow("full repaint, 32,766 knives (median of rounds)", us(medianOf(many) * 1e6),
                  "repaint, 0 knives, by round", vsNone.median, vsNone, 2);
@@ -472,8 +472,7 @@ int main(int argc, char* argv[]) {
     // Presses, the median of the round-by-round ratios.
     if (pressesDone) {
         std::vector<double>& none = presses.game[0];
-        printRow("press to frame, 0 knives (median)", us(medianOf(none) * 1e6), "itself", 1, {},
-                 0);
+        printRow("press to frame, 0 knives (median)", us(medianOf(none) * 1e6), "itself", 1, {}, 0);
         const Spread thousand = spreadOf(pairRatios(presses.game[1000], none));
         printRow("press to frame, 1,000 knives (median)", us(medianOf(presses.game[1000]) * 1e6),
                  "press, 0 knives, by round", thousand.median, thousand, 1.5);
@@ -481,8 +480,8 @@ int main(int argc, char* argv[]) {
         const Spread vsNone = spreadOf(pairRatios(many, none));
         printRow("press to frame, 32,765 knives (median)", us(medianOf(many) * 1e6),
                  "press, 0 knives, by round", vsNone.median, vsNone, 1.5);
-        printRow("press to frame, floor (median)", us(medianOf(presses.floor) * 1e6), "itself",
-                 1, {}, 0);
+        printRow("press to frame, floor (median)", us(medianOf(presses.floor) * 1e6), "itself", 1,
+                 {}, 0);
         const Spread vsFloor = spreadOf(pairRatios(many, presses.floor));
         printRow("press to frame, 32,765 knives (median)", us(medianOf(many) * 1e6),
                  "floor, round by round", vsFloor.median, vsFloor, 1.25);
@@ -491,7 +490,8 @@ int main(int argc, char* argv[]) {
     }
 
     if (knives > 0) {
-        const double perKnife = static_cast<double>(afterKnives - atStart) / static_cast<double>(knives);
+        const double perKnife =
+            static_cast<double>(afterKnives - atStart) / static_cast<double>(knives);
         const std::string over = std::to_string((afterKnives - atStart) / 1024) + " KiB over start";
         std::printf("| %-46s | %12s | %-28s | %6s | %-11s | %-8s | %-4s |\n",
                     "memory per thrown knife (32,766 knives)", (fixed(perKnife, 1) + " B").c_str(),

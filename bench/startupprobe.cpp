@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 // Starts as the game does and exits right after the first painted frame.
 #include "firstpaint.h"
 #include "ui/mainwindow.h"

@@ -24,8 +24,6 @@ void ChangeLog::add(const SceneChange& change) {
     m_changes.elements.push_back(change);
 }
 
-SceneChanges ChangeLog::take() {
-    return std::exchange(m_changes, SceneChanges{});
-}
+SceneChanges ChangeLog::take() { return std::exchange(m_changes, SceneChanges{}); }
 
 } // namespace game

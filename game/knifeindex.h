@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "geometry.h"
@@ -9,43 +11,51 @@
 namespace game {
 
 // Finds the topmost thrown knife at a point without looking at every knife.
-// The client area is cut into square cells; a cell remembers the newest knife
-// that covers it whole and the newer knives that cover only part of it, so a
-// look-up checks a handful of knives however many were thrown. Knives are only
-// ever added on top, which is what lets a covering knife forget those beneath.
+// A rectangle from the origin is cut into square cells, the cells along its
+// edges reaching on without bound, so every point, however far out, has its
+// cell. A cell remembers the newest knife that covers it whole and the newer
+// knives that cover only part of it, so a look-up checks a handful of knives
+// however many were thrown. Knives are only ever added on top, which is what
+// lets a covering knife forget those beneath. The rectangle can be grown to
+// where the knives lie, up to a bound, so the cells stay small there too.
 class KnifeIndex {
 public:
     using Id = std::int32_t; // knives are numbered upwards: a larger id lies higher
 
+    // Cells over width x height twips from the origin.
     KnifeIndex(float width, float height);
 
     // Adds a knife above every knife added before.
     void add(Id id, const RectF& rect);
 
     // The topmost knife containing the point.
-    // @pre covers(x, y)
     std::optional<Id> topmostAt(float x, float y) const;
 
-    bool covers(float x, float y) const {
-        return x >= 0 && y >= 0 && x < m_width && y < m_height;
-    }
+    // Whether the cells reach right and bottom, or as near as the bound lets
+    // them. When they do not, they are made to, forgetting every knife: the
+    // caller adds them all again. Gives whether it did.
+    bool growTo(float right, float bottom);
 
     void clear();
 
 private:
     struct Part {
         Id id;
-        RectF rect; // the part of the cell the knife covers
+        RectF rect; // the knife's own rectangle
     };
     struct Cell {
-        std::optional<Id> cover;  // the newest knife covering the whole cell
-        std::vector<Part> parts;  // newer knives covering part of it, oldest first
+        std::optional<Id> cover; // the newest knife covering the whole cell
+        std::vector<Part> parts; // newer knives covering part of it, oldest first
     };
 
     static constexpr float kCellSize = 150;
+    // How far the cells may reach: some 4,000 pixels at 96 dpi, a few
+    // megabytes of cells. Knives farther out share the outermost cells.
+    static constexpr float kMaxExtent = 65536;
 
-    float m_width;
-    float m_height;
+    int columnAt(float x) const;
+    int rowAt(float y) const;
+
     int m_columns;
     int m_rows;
     std::vector<Cell> m_cells;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include <array>
@@ -20,9 +22,9 @@ enum class PictureId : std::uint8_t {
 };
 
 inline constexpr std::array<PictureId, 9> kAllPictureIds = {
-    PictureId::PicKnife,      PictureId::PicKiss,       PictureId::PicCrate,
-    PictureId::PicHeadLeft,   PictureId::PicHeadMiddle, PictureId::PicHeadRight,
-    PictureId::PicBodyLeft,   PictureId::PicBodyMiddle, PictureId::PicBodyRight,
+    PictureId::PicKnife,    PictureId::PicKiss,       PictureId::PicCrate,
+    PictureId::PicHeadLeft, PictureId::PicHeadMiddle, PictureId::PicHeadRight,
+    PictureId::PicBodyLeft, PictureId::PicBodyMiddle, PictureId::PicBodyRight,
 };
 
 } // namespace game

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "scene.h"
 
 #include <stdexcept>
@@ -44,11 +46,13 @@ std::vector<SceneElement> startupTable(const FormProperties& form) {
     std::vector<SceneElement> t;
     t.reserve(kFixedElementCount);
     t.push_back(control("TxtPoints", ElementKind::TextBox, 840, 5520, 4455, 285, true, "0", 3));
-    SceneElement black = control("CmdBlack", ElementKind::Button, 3600, 3600, 495, 375, false, "", 1);
+    SceneElement black =
+        control("CmdBlack", ElementKind::Button, 3600, 3600, 495, 375, false, "", 1);
     black.backColor = Rgb{0, 0, 0};
     t.push_back(black);
     t.push_back(control("TxtNum", ElementKind::TextBox, 4680, 120, 615, 285, false, "1", 0));
-    SceneElement label = control("Label1", ElementKind::Label, 120, 5550, 615, 255, true, "Points:", 2);
+    SceneElement label =
+        control("Label1", ElementKind::Label, 120, 5550, 615, 255, true, "Points:", 2);
     label.backColor = form.backColor;
     t.push_back(label);
     t.push_back(picture("ImgKnifeBackup", 720, 240, 300, 270, false, PicKnife, false));
@@ -87,8 +91,7 @@ SceneElement knifeElement(const ThrownKnife& knife) {
 
 } // namespace
 
-template <typename Edit>
-void Scene::editSlot(ElementSlot slot, Edit edit) {
+template <typename Edit> void Scene::editSlot(ElementSlot slot, Edit edit) {
     recordChange(slot, false);
     if (slot < kFixedElementCount)
         edit(m_fixed.at(static_cast<std::size_t>(slot)));
@@ -98,12 +101,24 @@ void Scene::editSlot(ElementSlot slot, Edit edit) {
 
 SceneElement ElementRef::get() const { return m_scene->elementAt(m_slot); }
 
-void ElementRef::setLeft(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.left = v; }); }
-void ElementRef::setTop(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.top = v; }); }
-void ElementRef::setWidth(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.width = v; }); }
-void ElementRef::setHeight(float v) { m_scene->editSlot(m_slot, [v](auto& e) { e.height = v; }); }
-void ElementRef::setVisible(bool v) { m_scene->editSlot(m_slot, [v](auto& e) { e.visible = v; }); }
-void ElementRef::setEnabled(bool v) { m_scene->editSlot(m_slot, [v](auto& e) { e.enabled = v; }); }
+void ElementRef::setLeft(float v) {
+    m_scene->editSlot(m_slot, [v](auto& e) { e.left = v; });
+}
+void ElementRef::setTop(float v) {
+    m_scene->editSlot(m_slot, [v](auto& e) { e.top = v; });
+}
+void ElementRef::setWidth(float v) {
+    m_scene->editSlot(m_slot, [v](auto& e) { e.width = v; });
+}
+void ElementRef::setHeight(float v) {
+    m_scene->editSlot(m_slot, [v](auto& e) { e.height = v; });
+}
+void ElementRef::setVisible(bool v) {
+    m_scene->editSlot(m_slot, [v](auto& e) { e.visible = v; });
+}
+void ElementRef::setEnabled(bool v) {
+    m_scene->editSlot(m_slot, [v](auto& e) { e.enabled = v; });
+}
 void ElementRef::setPicture(std::optional<PictureId> value) {
     m_scene->editSlot(m_slot, [value](auto& e) { e.picture = value; });
 }
@@ -114,8 +129,7 @@ void ElementRef::setText(std::string value) {
     m_scene->m_fixed.at(static_cast<std::size_t>(m_slot)).text = std::move(value);
 }
 
-Scene::Scene()
-    : m_fixed(startupTable(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight) {}
+Scene::Scene() : m_fixed(startupTable(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight) {}
 
 Scene BuildScene() { return Scene(); }
 
@@ -254,8 +268,8 @@ void Scene::recordChange(ElementSlot slot, bool created) {
         const auto ordinal = thrownKnifeOrdinal(slot);
         change.shownBefore = ordinal ? m_knives[*ordinal].visible
                                      : m_fixed.at(static_cast<std::size_t>(slot)).visible;
-        change.rectBefore = ordinal ? m_knives[*ordinal].rect()
-                                    : m_fixed.at(static_cast<std::size_t>(slot)).rect();
+        change.rectBefore =
+            ordinal ? m_knives[*ordinal].rect() : m_fixed.at(static_cast<std::size_t>(slot)).rect();
     }
     m_changes.add(change);
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "changelog.h"
@@ -34,11 +36,11 @@ struct SceneElement {
     float height = 0;
     bool visible = true;
     bool enabled = true;
-    bool stretch = false;                // pictures only
-    std::optional<PictureId> picture;    // pictures only
-    std::string text;                    // a text box's text, or a label's caption
-    std::optional<Rgb> backColor;        // label and button faces
-    std::int16_t tabIndex = -1;          // text boxes, labels and buttons
+    bool stretch = false;             // pictures only
+    std::optional<PictureId> picture; // pictures only
+    std::string text;                 // a text box's text, or a label's caption
+    std::optional<Rgb> backColor;     // label and button faces
+    std::int16_t tabIndex = -1;       // text boxes, labels and buttons
 
     RectF rect() const { return {left, top, width, height}; }
     bool operator==(const SceneElement&) const = default;
@@ -161,8 +163,7 @@ private:
 
     ElementSlot fixedSlot(std::string_view name) const;
     ElementSlot knifeSlot(std::string_view name, int index) const;
-    template <typename Edit>
-    void editSlot(ElementSlot slot, Edit edit);
+    template <typename Edit> void editSlot(ElementSlot slot, Edit edit);
     void recordChange(ElementSlot slot, bool created);
 
     FormProperties m_form;

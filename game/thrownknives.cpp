@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "thrownknives.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace game {
 
 ThrownKnives::ThrownKnives(float width, float height)
-    : m_ordinalOfNumber(std::numeric_limits<std::int16_t>::max() + 1, -1),
-      m_index(width, height) {}
+    : m_ordinalOfNumber(std::numeric_limits<std::int16_t>::max() + 1, -1), m_index(width, height) {}
 
 std::optional<std::size_t> ThrownKnives::ordinalOf(int number) const {
     if (number < 0 || static_cast<std::size_t>(number) >= m_ordinalOfNumber.size())
@@ -38,6 +38,16 @@ void ThrownKnives::syncIndex() const {
         m_indexed = 0;
         m_indexStale = false;
     }
+    // Knives reaching past the index's cells, thrown into a grown window, make
+    // it grow first and take every knife afresh.
+    float right = 0;
+    float bottom = 0;
+    for (std::size_t i = m_indexed; i < m_knives.size(); ++i) {
+        right = std::max(right, m_knives[i].rect().right());
+        bottom = std::max(bottom, m_knives[i].rect().bottom());
+    }
+    if (m_index.growTo(right, bottom))
+        m_indexed = 0;
     for (; m_indexed < m_knives.size(); ++m_indexed) {
         const ThrownKnife& knife = m_knives[m_indexed];
         if (knife.visible && knife.enabled)
@@ -48,19 +58,9 @@ void ThrownKnives::syncIndex() const {
 std::optional<std::size_t> ThrownKnives::topmostAt(float x, float y) const {
     if (m_knives.empty())
         return std::nullopt;
-    if (m_index.covers(x, y)) {
-        syncIndex();
-        if (const auto id = m_index.topmostAt(x, y))
-            return static_cast<std::size_t>(*id);
-        return std::nullopt;
-    }
-    // The index covers the client area only; presses never land outside it,
-    // so there the knives are walked one by one.
-    for (std::size_t i = m_knives.size(); i-- > 0;) {
-        const ThrownKnife& knife = m_knives[i];
-        if (knife.visible && knife.enabled && knife.rect().contains(x, y))
-            return i;
-    }
+    syncIndex();
+    if (const auto id = m_index.topmostAt(x, y))
+        return static_cast<std::size_t>(*id);
     return std::nullopt;
 }
 

@@ -35,9 +35,10 @@ struct ThrownKnife {
 // Owns the thrown knives, oldest first, which is also their order upwards in
 // the stacking order. Beside the records it keeps two things that only mirror
 // them and are never compared: the map from knife number to place in that
-// order, and the cell index that finds the topmost knife at a point. The index
-// catches up at the next look-up with the knives added since; a change to a
-// knife it already holds makes it build itself afresh then.
+// order, and the cell index that finds the topmost knife at a point, anywhere.
+// The index catches up at the next look-up with the knives added since; a
+// change to a knife it already holds, or knives reaching past its cells, make
+// it build itself afresh then.
 class ThrownKnives {
 public:
     ThrownKnives(float width, float height);
@@ -59,6 +60,7 @@ public:
     ThrownKnife& edit(std::size_t ordinal);
 
     // The topmost shown and enabled knife whose rectangle contains the point.
+    // Cheap wherever the point lies, in the scene or in a grown window.
     std::optional<std::size_t> topmostAt(float x, float y) const;
 
     bool operator==(const ThrownKnives& other) const { return m_knives == other.m_knives; }

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Draws docs/screenshot.png: starts the game in its own X server, throws a few
 # knives with xdotool and captures the window.
 #
@@ -16,19 +18,12 @@ if [ -z "${KNIVES_SCREENSHOT_SERVER:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash "$0" "$knives" "$output"
 fi
 
+# shellcheck source=../tests/e2e/common.sh
+source "$root/tests/e2e/common.sh"
 export QT_QPA_PLATFORM=xcb
 "$knives" &
 pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-
-deadline=$((SECONDS + 15))
-until wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1) && [ -n "$wid" ]; do
-    [ "$SECONDS" -lt "$deadline" ] || { echo "no Form1 window within 15 s" >&2; exit 1; }
-    sleep 0.05
-done
-eval "$(xdotool getwindowgeometry --shell "$wid")"
-originX=$X
-originY=$((Y + HEIGHT - 392)) # the client area lies below the menu bar
+locate_window || { echo "no Form1 window within 15 s" >&2; exit 1; }
 xdotool windowfocus --sync "$wid"
 
 # Client-area pixels: three knives on the background, one in the left

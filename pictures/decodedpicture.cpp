@@ -14,8 +14,7 @@ namespace {
 
 // Decoders may hand out any format; the store keeps one with a hard edge
 // between opaque and transparent so that drawing never blends a cut-out.
-QImage toCutOut(const QImage& decoded)
-{
+QImage toCutOut(const QImage& decoded) {
     QImage image = decoded.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
@@ -27,32 +26,26 @@ QImage toCutOut(const QImage& decoded)
 
 } // namespace
 
-DecodedPicture::DecodedPicture(QImage image)
-    : m_image(toCutOut(image))
-{
-}
+DecodedPicture::DecodedPicture(QImage image) : m_image(toCutOut(image)) {}
 
-DecodedPicture DecodedPicture::fromCutOut(QImage image)
-{
+DecodedPicture DecodedPicture::fromCutOut(QImage image) {
     DecodedPicture picture;
     picture.m_image = std::move(image);
     return picture;
 }
 
-Pixel DecodedPicture::pixel(int x, int y) const
-{
+Pixel DecodedPicture::pixel(int x, int y) const {
     const QRgb rgb = reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x];
     return Pixel{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
                  static_cast<std::uint8_t>(qBlue(rgb)), qAlpha(rgb) == 0};
 }
 
-DecodedPicture decodePicture(const QString& path, std::string_view name)
-{
+DecodedPicture decodePicture(const QString& path, std::string_view name) {
     QImageReader reader(path);
     QImage image;
     if (!reader.read(&image)) {
-        throw std::runtime_error("Cannot decode the picture " + std::string(name) + " ("
-                                 + path.toStdString() + "): " + reader.errorString().toStdString());
+        throw std::runtime_error("Cannot decode the picture " + std::string(name) + " (" +
+                                 path.toStdString() + "): " + reader.errorString().toStdString());
     }
     return DecodedPicture(std::move(image));
 }

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "game/pictureid.h"
@@ -28,8 +30,7 @@ inline constexpr PictureFile kPictureFiles[] = {
 };
 
 // The table is in PictureId order, so an id indexes it directly.
-constexpr const PictureFile& pictureFile(game::PictureId id)
-{
+constexpr const PictureFile& pictureFile(game::PictureId id) {
     return kPictureFiles[static_cast<std::size_t>(id)];
 }
 

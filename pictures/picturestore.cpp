@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "pictures/picturestore.h"
 
 #include "pictures/preparedpictures.h"
@@ -6,8 +8,7 @@
 
 namespace pictures {
 
-void PictureStore::LoadPictures()
-{
+void PictureStore::LoadPictures() {
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
         const PreparedPicture& prepared = kPreparedPictures[i];
         // The image reads the constant pixels in place; nothing ever writes
@@ -18,8 +19,7 @@ void PictureStore::LoadPictures()
     }
 }
 
-const DecodedPicture& PictureStore::GetPicture(game::PictureId id) const
-{
+const DecodedPicture& PictureStore::GetPicture(game::PictureId id) const {
     return m_pictures[static_cast<std::size_t>(id)];
 }
 

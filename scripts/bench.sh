@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Sets up, builds the benchmarks in Release and prints their figures and ratios.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

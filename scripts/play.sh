@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Sets up what playing needs, builds the game and starts it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Builds everything once more with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build/asan and runs the whole test suite there. Any report fails the run.
 # The fuzz test is left out: it is built with both sanitizers already.

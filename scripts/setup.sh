@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages that playing or testing needs, and only those
 # that are missing. Runs apt-get through sudo when not root.
 #
@@ -17,7 +19,7 @@ test_packages=(
     libgtest-dev libbenchmark-dev libgif-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils
     weston openbox wmctrl
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream appstream-util dpkg-dev file
     lintian reuse man-db
 )

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Sets up, builds everything with warnings as errors and runs every test.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"

@@ -1,12 +1,14 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "ui/lowerlayer.h"
+
+#include "ui/elementdrawer.h"
 
 #include <QPainter>
 
-namespace ui {
+#include <algorithm>
 
-LowerLayer::LowerLayer(const game::Scene& scene, DrawElement drawElement)
-    : m_scene(scene), m_drawElement(std::move(drawElement)) {
-}
+namespace ui {
 
 void LowerLayer::noteChanges(const game::Scene::Changes& changes) {
     if (changes.overflowed) {
@@ -14,49 +16,52 @@ void LowerLayer::noteChanges(const game::Scene::Changes& changes) {
         return;
     }
     for (const game::SceneChange& change : changes.elements) {
-        if (change.slot <= static_cast<game::ElementSlot>(kTemplatePosition))
-            continue; // above the layer
-        if (change.slot < game::kFixedElementCount ||
-            static_cast<std::size_t>(change.slot - game::kFixedElementCount) < m_knivesDrawn)
-            m_valid = false; // a figure, a crate or a knife already drawn changed
+        if (const auto ordinal = m_scene.thrownKnifeOrdinal(change.slot)) {
+            if (*ordinal < m_knivesDrawn)
+                m_valid = false; // a knife already on the image changed
+        } else if (std::find(m_rows.begin(), m_rows.end(), change.slot) != m_rows.end()) {
+            m_valid = false; // a figure or a crate changed
+        }
     }
 }
 
-const QImage& LowerLayer::image(QSize widgetSize, qreal ratio) {
+const QImage& LowerLayer::image(QSize widgetSize, qreal ratio, ElementDrawer& drawer) {
     const QSize deviceSize = (QSizeF(widgetSize) * ratio).toSize();
-    if (!m_valid || m_image.size() != deviceSize || m_image.devicePixelRatio() != ratio)
-        drawAfresh(deviceSize, ratio);
+    if (!m_valid || m_scale != drawer.scale() || m_image.size() != deviceSize ||
+        m_image.devicePixelRatio() != ratio)
+        drawAfresh(deviceSize, ratio, drawer);
 
     // Knives thrown since the last paint go on top, oldest first.
     if (m_knivesDrawn < m_scene.thrownKnifeCount()) {
         QPainter painter(&m_image);
         for (; m_knivesDrawn < m_scene.thrownKnifeCount(); ++m_knivesDrawn) {
-            const game::SceneElement& knife = m_scene.elementAt(
-                game::kFixedElementCount + static_cast<game::ElementSlot>(m_knivesDrawn));
+            const game::SceneElement knife = m_scene.thrownKnife(m_knivesDrawn);
             if (knife.visible)
-                m_drawElement(painter, knife, ratio);
+                drawer.draw(painter, knife, ratio);
         }
     }
     return m_image;
 }
 
-void LowerLayer::drawAfresh(QSize deviceSize, qreal ratio) {
+void LowerLayer::drawAfresh(QSize deviceSize, qreal ratio, ElementDrawer& drawer) {
     m_image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
     m_image.setDevicePixelRatio(ratio);
     const game::Rgb back = m_scene.form().backColor;
     m_image.fill(QColor(back.red, back.green, back.blue));
 
+    // The table's rows beneath the knives, bottom first; the knives go on top
+    // of them afterwards.
     QPainter painter(&m_image);
-    const std::size_t thrown = m_scene.thrownKnifeCount();
-    // The table's rows beneath the template, bottom first; the knives go on
-    // top of them afterwards.
-    for (std::size_t position = m_scene.elementCount();
-         position-- > kTemplatePosition + 1 + thrown;) {
-        const game::SceneElement& element =
-            m_scene.elementAt(m_scene.slotAtStackPosition(position));
+    m_rows.clear();
+    const std::size_t firstRow = m_scene.templateStackPosition() + 1 + m_scene.thrownKnifeCount();
+    for (std::size_t position = m_scene.elementCount(); position-- > firstRow;) {
+        const game::ElementSlot slot = m_scene.slotAtStackPosition(position);
+        m_rows.push_back(slot);
+        const game::SceneElement element = m_scene.elementAt(slot);
         if (element.visible)
-            m_drawElement(painter, element, ratio);
+            drawer.draw(painter, element, ratio);
     }
+    m_scale = drawer.scale();
     m_knivesDrawn = 0;
     m_valid = true;
 }

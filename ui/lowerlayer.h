@@ -1,49 +1,50 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "game/scene.h"
+#include "ui/twipscale.h"
 
 #include <QImage>
-#include <QRect>
+#include <QSize>
 
 #include <cstddef>
-#include <functional>
-
-class QPainter;
+#include <vector>
 
 namespace ui {
+
+class ElementDrawer;
 
 // Everything beneath the template knife, kept as one image in device pixels:
 // the window colour, the figures, the crates and every thrown knife. Knives
 // are only ever added, each directly beneath the template and above all older
 // knives, so a new knife is drawn onto the image once and the image never has
-// to be drawn again from scratch while the game is played.
+// to be drawn again from scratch while the game is played. The layer mirrors
+// the scene it refers to, so it is never copied; it draws through the drawer
+// it is handed, and draws afresh when that drawer's scale is not the one the
+// image was drawn at.
 class LowerLayer {
 public:
-    using DrawElement = std::function<void(QPainter&, const game::SceneElement&, qreal ratio)>;
-
-    LowerLayer(const game::Scene& scene, DrawElement drawElement);
+    explicit LowerLayer(const game::Scene& scene) : m_scene(scene) {}
+    LowerLayer(const LowerLayer&) = delete;
+    LowerLayer& operator=(const LowerLayer&) = delete;
 
     // Marks the image for drawing afresh when something other than a new knife
     // changed beneath the template.
     void noteChanges(const game::Scene::Changes& changes);
 
-    // Marks the image for drawing afresh, as when the scale changed.
-    void invalidate() { m_valid = false; }
-
     // The image, brought up to date for a client area of the given size.
-    const QImage& image(QSize widgetSize, qreal ratio);
-
-    // The first stacking position above the layer: the template knife's.
-    static constexpr std::size_t kTemplatePosition = 5;
+    const QImage& image(QSize widgetSize, qreal ratio, ElementDrawer& drawer);
 
 private:
-    void drawAfresh(QSize deviceSize, qreal ratio);
+    void drawAfresh(QSize deviceSize, qreal ratio, ElementDrawer& drawer);
 
     const game::Scene& m_scene;
-    DrawElement m_drawElement;
     QImage m_image;
     bool m_valid = false;
-    std::size_t m_knivesDrawn = 0; // thrown knives already on the image, oldest first
+    TwipScale m_scale;                     // the scale the image was drawn at
+    std::vector<game::ElementSlot> m_rows; // the table rows beneath the knives
+    std::size_t m_knivesDrawn = 0;         // thrown knives on the image, oldest first
 };
 
 } // namespace ui

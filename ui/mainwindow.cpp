@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "ui/mainwindow.h"
 
 #include "ui/scenewidget.h"
@@ -55,6 +57,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_view = new SceneWidget(m_scene, m_router, m_store, this);
     setCentralWidget(m_view);
+    refresh();
 }
 
 void MainWindow::start() {
@@ -115,18 +118,14 @@ void MainWindow::createActions() {
     m_violentAct = new QAction(tr("&Violent Mode"), this);
     m_violentAct->setObjectName(QStringLiteral("MnuViolent"));
     m_violentAct->setCheckable(true);
-    connect(m_violentAct, &QAction::triggered, this, [this] {
-        m_commands.MnuViolent_Click();
-        refresh();
-    });
+    connect(m_violentAct, &QAction::triggered, this,
+            [this] { runCommand(&game::MenuCommands::MnuViolent_Click); });
 
     m_blindFoldAct = new QAction(tr("&Use Blindfold"), this);
     m_blindFoldAct->setObjectName(QStringLiteral("MnuBlindFold"));
     m_blindFoldAct->setCheckable(true);
-    connect(m_blindFoldAct, &QAction::triggered, this, [this] {
-        m_commands.MnuBlindFold_Click();
-        refresh();
-    });
+    connect(m_blindFoldAct, &QAction::triggered, this,
+            [this] { runCommand(&game::MenuCommands::MnuBlindFold_Click); });
 
     m_exitAct = new QAction(tr("&Exit"), this);
     m_exitAct->setObjectName(QStringLiteral("MnuFileExit"));
@@ -139,8 +138,6 @@ void MainWindow::createActions() {
     m_rulesAct->setObjectName(QStringLiteral("MnuRules"));
     m_aboutAct = new QAction(tr("&About"), this);
     m_aboutAct->setObjectName(QStringLiteral("MnuAbout"));
-
-    syncCheckMarks();
 }
 
 void MainWindow::createMenus() {
@@ -149,7 +146,8 @@ void MainWindow::createMenus() {
     m_fileMenu->addAction(m_violentAct);
     m_fileMenu->addAction(m_blindFoldAct);
     m_fileMenu->addAction(m_exitAct);
-    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::syncCheckMarks);
+    // The scene may have changed by other means since the last command.
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::refresh);
 
     m_gameMenu = menuBar()->addMenu(tr("&Game"));
     m_gameMenu->setObjectName(QStringLiteral("MnuGame"));
@@ -158,23 +156,27 @@ void MainWindow::createMenus() {
     m_gameMenu->addAction(m_aboutAct);
 }
 
-void MainWindow::syncCheckMarks() {
-    m_violentAct->setChecked(m_scene.isChecked("MnuViolent"));
-    m_blindFoldAct->setChecked(m_scene.isChecked("MnuBlindFold"));
+void MainWindow::runCommand(void (game::MenuCommands::*command)()) {
+    (m_commands.*command)();
+    refresh();
 }
 
 void MainWindow::refresh() {
     m_view->refresh();
-    syncCheckMarks();
+    showCheckMarks();
 }
 
-float MainWindow::outerWidth() const {
-    return m_view->scale().toTwips(frameGeometry().width());
+void MainWindow::showCheckMarks() {
+    // Each item is named for its mark in the scene. Qt flips a checkable item
+    // itself when it is chosen, before the command flips the scene's mark;
+    // whatever Qt did, the item shows the scene's mark from here on.
+    for (QAction* item : {m_violentAct, m_blindFoldAct})
+        item->setChecked(m_scene.isChecked(item->objectName().toStdString()));
 }
 
-float MainWindow::outerHeight() const {
-    return m_view->scale().toTwips(frameGeometry().height());
-}
+float MainWindow::outerWidth() const { return m_view->scale().toTwips(frameGeometry().width()); }
+
+float MainWindow::outerHeight() const { return m_view->scale().toTwips(frameGeometry().height()); }
 
 void MainWindow::exitProgram() {
     close();

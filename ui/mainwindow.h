@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "game/gamerules.h"
@@ -17,7 +19,8 @@ namespace ui {
 class SceneWidget;
 
 // The game's one window, Form1: owns the scene and everything that acts on it,
-// and wires the menu bar and the client area to the handlers.
+// and wires the menu bar and the client area to the handlers. The menu's check
+// marks are the scene's; the window only shows them.
 class MainWindow : public QMainWindow, public game::WindowHost {
     Q_OBJECT
 
@@ -33,8 +36,10 @@ public:
     game::Scene& scene() { return m_scene; }
     SceneWidget* sceneWidget() const { return m_view; }
 
-    // Repaints what the last handler changed; the menu actions and the client
-    // area call it after every handler.
+    // Brings the window up to date with the scene: the client area, through
+    // SceneWidget::refresh, and the File menu's check marks, which are set
+    // nowhere else. Runs after every menu command and whenever the File menu
+    // opens; the client area refreshes itself after a press.
     void refresh();
 
     float outerWidth() const override;
@@ -47,7 +52,8 @@ protected:
 private:
     void createActions();
     void createMenus();
-    void syncCheckMarks();
+    void runCommand(void (game::MenuCommands::*command)());
+    void showCheckMarks();
     void centreOnScreen();
 
     game::Scene m_scene;

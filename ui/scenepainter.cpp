@@ -1,78 +1,22 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "ui/scenepainter.h"
 
-#include "game/geometry.h"
-#include "pictures/picturestore.h"
-
-#include <QFont>
-#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
-#include <algorithm>
-#include <cmath>
-
 namespace ui {
 
-namespace {
-
-QColor toColor(const game::Rgb& rgb) {
-    return QColor(rgb.red, rgb.green, rgb.blue);
-}
-
-} // namespace
-
 ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStore& store)
-    : m_scene(scene), m_store(store),
-      m_clientSize(m_scale.toPixelSize(scene.form().clientWidth, scene.form().clientHeight)),
-      m_layer(scene, [this](QPainter& painter, const game::SceneElement& element, qreal ratio) {
-          drawElement(painter, element, ratio);
-      }) {
-}
+    : m_scene(scene), m_drawer(scene, store), m_layer(scene),
+      m_clientSize(scale().toPixelSize(scene.form().clientWidth, scene.form().clientHeight)) {}
 
 QRegion ScenePainter::noteChanges(const game::Scene::Changes& changes) {
     m_layer.noteChanges(changes);
     return dirtyRegion(changes);
 }
 
-void ScenePainter::setScale(const TwipScale& scale) {
-    if (scale == m_scale)
-        return;
-    m_scale = scale;
-    m_layer.invalidate();
-}
-
-void ScenePainter::setClientSize(QSize size) {
-    m_clientSize = size.expandedTo(QSize(0, 0));
-}
-
-QFont ScenePainter::labelFont() const {
-    QFont font(QString::fromUtf8(game::kLabelFontFamily.data(),
-                                 static_cast<qsizetype>(game::kLabelFontFamily.size())));
-    font.setStyleHint(QFont::SansSerif);
-    // Sized in pixels from the scale's own dots per inch, so that the text
-    // grows with the elements whatever device it is drawn on.
-    const qreal dotsPerInch = 1440.0 / m_scale.twipsPerPixel();
-    font.setPixelSize(std::max(1, qRound(game::kLabelFontPointSize * dotsPerInch / 72.0)));
-    font.setWeight(QFont::Normal);
-    return font;
-}
-
-QRect ScenePainter::drawnRect(const game::SceneElement& element) const {
-    return drawnRect(element, element.rect());
-}
-
-QRect ScenePainter::drawnRect(const game::SceneElement& element, const game::RectF& twips) const {
-    const QRect rect = m_scale.coveringPixels(twips);
-    if (element.kind != game::ElementKind::Label)
-        return rect;
-    // The text's ink from the label's top-left corner, a pixel wider all round
-    // for anti-aliasing.
-    const QFontMetricsF metrics(labelFont());
-    const QRectF ink = metrics.boundingRect(QString::fromStdString(element.text))
-                           .translated(m_scale.toPixels(twips).topLeft() +
-                                       QPointF(0, metrics.ascent()));
-    return rect | ink.toAlignedRect().adjusted(-1, -1, 1, 1);
-}
+void ScenePainter::setClientSize(QSize size) { m_clientSize = size.expandedTo(QSize(0, 0)); }
 
 QRegion ScenePainter::dirtyRegion(const game::Scene::Changes& changes) const {
     const QRect client = clientRect();
@@ -80,25 +24,23 @@ QRegion ScenePainter::dirtyRegion(const game::Scene::Changes& changes) const {
         return client;
     QRegion dirty;
     for (const game::SceneChange& change : changes.elements) {
-        const game::SceneElement& element = m_scene.elementAt(change.slot);
+        const game::SceneElement element = m_scene.elementAt(change.slot);
         // The text boxes and the button are widgets that repaint themselves.
         if (element.kind != game::ElementKind::Picture && element.kind != game::ElementKind::Label)
             continue;
         if (!change.created && change.shownBefore)
-            dirty += drawnRect(element, change.rectBefore);
+            dirty += m_drawer.drawnRect(element, change.rectBefore);
         if (element.visible)
-            dirty += drawnRect(element);
+            dirty += m_drawer.drawnRect(element);
     }
     return dirty & client;
 }
 
-void ScenePainter::paintEverything(QPainter& painter) {
-    paintFromScratch(painter, clientRect());
-}
+void ScenePainter::paintEverything(QPainter& painter) { paintFromScratch(painter, clientRect()); }
 
 void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
     const qreal ratio = painter.device()->devicePixelRatioF();
-    const QImage& layer = m_layer.image(m_clientSize, ratio);
+    const QImage& layer = m_layer.image(m_clientSize, ratio, m_drawer);
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
@@ -107,89 +49,28 @@ void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
                         dirtyWidgetRect.width() * ratio, dirtyWidgetRect.height() * ratio);
     painter.drawImage(QRectF(dirtyWidgetRect), layer, source);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    for (std::size_t position = LowerLayer::kTemplatePosition + 1; position-- > 0;) {
-        const game::SceneElement& element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (element.visible && drawnRect(element).intersects(dirtyWidgetRect))
-            drawElement(painter, element, ratio);
+    // The template and the elements above it, bottom first.
+    for (std::size_t position = m_scene.templateStackPosition() + 1; position-- > 0;) {
+        const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
+        if (element.visible && m_drawer.drawnRect(element).intersects(dirtyWidgetRect))
+            m_drawer.draw(painter, element, ratio);
     }
     painter.restore();
-}
-
-void ScenePainter::drawElement(QPainter& painter, const game::SceneElement& element, qreal ratio) {
-    if (element.kind == game::ElementKind::Picture)
-        drawPicture(painter, element, ratio);
-    else if (element.kind == game::ElementKind::Label)
-        drawLabel(painter, element);
 }
 
 void ScenePainter::paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect) {
     const qreal ratio = painter.device()->devicePixelRatioF();
+    const game::Rgb back = m_scene.form().backColor;
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.fillRect(dirtyWidgetRect, toColor(m_scene.form().backColor));
+    painter.fillRect(dirtyWidgetRect, QColor(back.red, back.green, back.blue));
     for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
-        const game::SceneElement& element =
-            m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (element.visible && drawnRect(element).intersects(dirtyWidgetRect))
-            drawElement(painter, element, ratio);
+        const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
+        if (element.visible && m_drawer.drawnRect(element).intersects(dirtyWidgetRect))
+            m_drawer.draw(painter, element, ratio);
     }
     painter.restore();
-}
-
-void ScenePainter::drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio) {
-    if (!element.picture)
-        return;
-    game::RectF twips = element.rect();
-    if (!element.stretch) {
-        const pictures::DecodedPicture& picture = m_store.GetPicture(*element.picture);
-        twips.width = m_scale.toTwips(picture.width());
-        twips.height = m_scale.toTwips(picture.height());
-    }
-    const QRect device = m_scale.devicePixels(twips, ratio);
-    if (device.isEmpty())
-        return;
-    const QImage& image = scaledPicture(*element.picture, device.size());
-    // The image already has the device size, so the painter copies it pixel
-    // for pixel instead of filtering it a second time.
-    painter.drawImage(QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio,
-                             device.height() / ratio),
-                      image);
-}
-
-void ScenePainter::drawLabel(QPainter& painter, const game::SceneElement& element) {
-    const QRectF rect = m_scale.toPixels(element.rect());
-    painter.fillRect(rect, toColor(element.backColor.value_or(m_scene.form().backColor)));
-    painter.setFont(labelFont());
-    painter.setPen(toColor(m_scene.form().foreColor));
-    // Not clipped to the label: the face may set the text a pixel or two wider
-    // than the rectangle, and the free pixels before the score box take it.
-    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
-                     QString::fromStdString(element.text));
-}
-
-const QImage& ScenePainter::scaledPicture(game::PictureId id, QSize deviceSize) {
-    const QImage& source = m_store.GetPicture(id).image();
-    if (source.size() == deviceSize)
-        return source;
-    const auto key = std::make_pair(static_cast<int>(id),
-                                    std::make_pair(deviceSize.width(), deviceSize.height()));
-    auto found = m_scaled.find(key);
-    if (found == m_scaled.end()) {
-        // At a whole multiple of its own size a picture is enlarged pixel for
-        // pixel, so pixel art stays crisp. Otherwise it is filtered; the source
-        // is premultiplied, so filtering never pulls the colour of transparent
-        // pixels into the cut-out's edge.
-        const bool wholeMultiple = deviceSize.width() % source.width() == 0 &&
-                                   deviceSize.height() % source.height() == 0;
-        QImage scaled = source.scaled(deviceSize, Qt::IgnoreAspectRatio,
-                                      wholeMultiple ? Qt::FastTransformation
-                                                    : Qt::SmoothTransformation);
-        if (scaled.format() != QImage::Format_ARGB32_Premultiplied)
-            scaled = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        found = m_scaled.emplace(key, std::move(scaled)).first;
-    }
-    return found->second;
 }
 
 } // namespace ui

@@ -1,18 +1,15 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
-#include "game/pictureid.h"
 #include "game/scene.h"
+#include "ui/elementdrawer.h"
 #include "ui/lowerlayer.h"
 #include "ui/twipscale.h"
 
-#include <QFont>
-#include <QImage>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
-
-#include <map>
-#include <utility>
 
 class QPainter;
 
@@ -22,12 +19,17 @@ class PictureStore;
 
 namespace ui {
 
-// Draws the scene's pictures and label onto the window, bottom of the stacking
-// order first. The text boxes and the button are widgets of their own and are
-// not drawn here.
+// Paints the scene's pictures and label onto the window, bottom of the
+// stacking order first, and says what to repaint after a handler. Owns the
+// element drawer and the lower layer, which it hands the drawer whenever it
+// asks for the layer's image. The text boxes and the button are widgets of
+// their own and are not drawn here. It refers to the scene, so it is never
+// copied.
 class ScenePainter {
 public:
     ScenePainter(const game::Scene& scene, const pictures::PictureStore& store);
+    ScenePainter(const ScenePainter&) = delete;
+    ScenePainter& operator=(const ScenePainter&) = delete;
 
     // Draws what lies inside dirtyWidgetRect (widget pixels); the painter's
     // device gives the device pixel ratio. Copies what lies beneath the
@@ -47,9 +49,9 @@ public:
     QRegion dirtyRegion(const game::Scene::Changes& changes) const;
 
     // The conversion between twips and widget pixels; the widget takes it from
-    // its screen. Changing it draws everything afresh.
-    void setScale(const TwipScale& scale);
-    const TwipScale& scale() const { return m_scale; }
+    // its screen.
+    void setScale(const TwipScale& scale) { m_drawer.setScale(scale); }
+    const TwipScale& scale() const { return m_drawer.scale(); }
 
     // The widget's size in pixels, which the window may make larger or smaller
     // than the scene's client area; the window colour fills whatever the
@@ -57,28 +59,13 @@ public:
     void setClientSize(QSize size);
     QRect clientRect() const { return QRect(QPoint(0, 0), m_clientSize); }
 
-    // The widget pixels that drawing an element may touch: its rectangle,
-    // and for the label the text's ink, which may reach past its right edge.
-    QRect drawnRect(const game::SceneElement& element) const;
-
-    // The label's font, sized for the scale.
-    QFont labelFont() const;
-
 private:
     void paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect);
-    void drawElement(QPainter& painter, const game::SceneElement& element, qreal ratio);
-    void drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio);
-    void drawLabel(QPainter& painter, const game::SceneElement& element);
-    QRect drawnRect(const game::SceneElement& element, const game::RectF& twips) const;
-    const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
 
     const game::Scene& m_scene;
-    const pictures::PictureStore& m_store;
-    TwipScale m_scale;
-    QSize m_clientSize;
-    // Each picture scaled once per device size, so a paint only blits.
-    std::map<std::pair<int, std::pair<int, int>>, QImage> m_scaled;
+    ElementDrawer m_drawer;
     LowerLayer m_layer;
+    QSize m_clientSize;
 };
 
 } // namespace ui

@@ -1,16 +1,17 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "ui/scenewidget.h"
 
 #include "game/pointerrouter.h"
 #include "game/scene.h"
 
 #include <QLineEdit>
-#include <QResizeEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 
-#include <cmath>
 #include <optional>
 
 namespace ui {
@@ -67,10 +68,9 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
     // The score box lies above the panel, so it is created after it.
     m_txtPoints->setObjectName(QStringLiteral("TxtPoints"));
     m_txtPoints->setAccessibleName(tr("Points:"));
-    connect(m_txtPoints, &QLineEdit::textEdited, this,
-            [this](const QString& text) {
-                m_scene.at("TxtPoints").setText(ScoreBox::toModelText(text));
-            });
+    connect(m_txtPoints, &QLineEdit::textEdited, this, [this](const QString& text) {
+        m_scene.at("TxtPoints").setText(ScoreBox::toModelText(text));
+    });
 
     syncControls();
 }
@@ -80,9 +80,7 @@ QSize SceneWidget::sizeHint() const {
     return scale().toPixelSize(form.clientWidth, form.clientHeight);
 }
 
-QSize SceneWidget::minimumSizeHint() const {
-    return QSize(0, 0);
-}
+QSize SceneWidget::minimumSizeHint() const { return QSize(0, 0); }
 
 bool SceneWidget::event(QEvent* event) {
     // A window moved to a screen of another density, or the density changed.
@@ -112,9 +110,7 @@ void SceneWidget::paintEvent(QPaintEvent* event) {
         m_painter.paint(painter, rect);
 }
 
-void SceneWidget::mousePressEvent(QMouseEvent* event) {
-    routePress(event);
-}
+void SceneWidget::mousePressEvent(QMouseEvent* event) { routePress(event); }
 
 void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // The platform reports the second press of a double-click only as a

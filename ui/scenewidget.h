@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "ui/scenepainter.h"
@@ -19,8 +21,9 @@ class PictureStore;
 
 namespace ui {
 
-// The client area of Form1: draws the scene, turns mouse presses into routed
-// presses in twips, and holds the score box and the blindfold panel.
+// The client area of Form1: paints the scene through its ScenePainter, turns
+// mouse presses into routed presses in twips, and holds the score box and the
+// blindfold panel, which it keeps in step with their elements.
 class SceneWidget : public QWidget {
     Q_OBJECT
 
@@ -30,7 +33,6 @@ public:
 
     QLineEdit* scoreBox() const { return m_txtPoints; }
     QPushButton* blindfoldPanel() const { return m_cmdBlack; }
-    ScenePainter& scenePainter() { return m_painter; }
     const TwipScale& scale() const { return m_painter.scale(); }
 
     // The scene's client area at the screen's scale; the widget itself may be

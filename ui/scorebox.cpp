@@ -6,8 +6,7 @@
 
 namespace ui {
 
-ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {
-}
+ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {}
 
 void ScoreBox::keyPressEvent(QKeyEvent* event) {
     // Menu access keys are shortcuts and were taken before the box saw them.

@@ -10,8 +10,7 @@ namespace ui {
 
 TwipScale::TwipScale(qreal dotsPerInch)
     : m_twipsPerPixel(dotsPerInch > 0 ? static_cast<float>(1440.0 / dotsPerInch)
-                                      : game::kTwipsPerPixel) {
-}
+                                      : game::kTwipsPerPixel) {}
 
 TwipScale TwipScale::forScreen(const QScreen* screen) {
     return screen ? TwipScale(screen->logicalDotsPerInch()) : TwipScale();

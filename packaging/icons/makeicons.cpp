@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 // Renders the program's scalable icon to the hicolor PNG sizes:
 // <out>/<N>x<N>/apps/<name>.png for each size given.
 #include <QCoreApplication>
@@ -8,8 +10,7 @@
 
 #include <cstdio>
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     if (argc < 5) {
         std::fprintf(stderr, "usage: makeicons <icon.svg> <hicolor-dir> <icon-name> <size>...\n");

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "uitestsupport.h"
 
 #include "ui/mainwindow.h"
@@ -19,17 +21,13 @@
 #include <vector>
 
 // Failures show the text a reader would hear, not QString's bytes.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 namespace {
 
 class AccessibilityTest : public ui::test::WindowTest {
 protected:
-    static QAccessibleInterface* accessibleOf(QObject* object)
-    {
+    static QAccessibleInterface* accessibleOf(QObject* object) {
         QAccessibleInterface* interface = QAccessible::queryAccessibleInterface(object);
         EXPECT_NE(interface, nullptr);
         return interface;
@@ -37,8 +35,7 @@ protected:
 };
 
 // A screen reader announces the window by its caption.
-TEST_F(AccessibilityTest, WindowIsNamedForm1)
-{
+TEST_F(AccessibilityTest, WindowIsNamedForm1) {
     QAccessibleInterface* form = accessibleOf(&window());
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->role(), QAccessible::Window);
@@ -47,8 +44,7 @@ TEST_F(AccessibilityTest, WindowIsNamedForm1)
 
 // The score box is an editable field named after its label, and its value
 // follows the score as presses change it.
-TEST_F(AccessibilityTest, ScoreBoxAnnouncesTheScore)
-{
+TEST_F(AccessibilityTest, ScoreBoxAnnouncesTheScore) {
     QAccessibleInterface* box = accessibleOf(scoreBox());
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->role(), QAccessible::EditableText);
@@ -63,8 +59,7 @@ TEST_F(AccessibilityTest, ScoreBoxAnnouncesTheScore)
 
 // The blindfold panel is a named, described button, hidden from the reader
 // until the blindfold is put on.
-TEST_F(AccessibilityTest, BlindfoldPanelIsNamedAndShownOnlyWhenOn)
-{
+TEST_F(AccessibilityTest, BlindfoldPanelIsNamedAndShownOnlyWhenOn) {
     QAccessibleInterface* button = accessibleOf(panel());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->role(), QAccessible::Button);
@@ -88,16 +83,19 @@ struct MenuEntry {
 
 // Every menu and item is announced as a menu item by its caption without the
 // access-key marker, and the two modes by their check marks.
-TEST_F(AccessibilityTest, MenusAnnounceTheirItemsAndCheckMarks)
-{
+TEST_F(AccessibilityTest, MenusAnnounceTheirItemsAndCheckMarks) {
     struct Menu {
         const char* objectName;
         const char* name;
         std::vector<MenuEntry> items;
     };
     const Menu menus[] = {
-        {"MnuFile", "File", {{"Violent Mode", true, true}, {"Use Blindfold", true, false}, {"Exit", false, false}}},
-        {"MnuGame", "Game", {{"Story", false, false}, {"Rules", false, false}, {"About", false, false}}},
+        {"MnuFile",
+         "File",
+         {{"Violent Mode", true, true}, {"Use Blindfold", true, false}, {"Exit", false, false}}},
+        {"MnuGame",
+         "Game",
+         {{"Story", false, false}, {"Rules", false, false}, {"About", false, false}}},
     };
 
     QAccessibleInterface* bar = accessibleOf(window().menuBar());

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Builds the Debian package from a configured and built tree, checks it with
 # lintian, unpacks it into a throw-away root, checks what is there and starts
 # the installed program until its window shows. Runs inside xvfb-run.

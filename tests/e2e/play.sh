@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Plays the real game as a player would, with xdotool, in the X server that
 # xvfb-run started, and reads back what the player sees: the score box through
 # the clipboard and the screen's pixels.
@@ -25,43 +27,20 @@ fail() {
     exit 1
 }
 
-# Repeats a command every 50 ms until it succeeds or `limit` seconds pass.
-poll() {
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-
-# The client area at 96 dpi, in pixels; one pixel is 15 twips.
-readonly clientWidth=367 clientHeight=392
 # The score box: twips (840, 5520), 4455 x 285.
 readonly scoreX=$(((840 + 4455 / 2) / 15)) scoreY=$(((5520 + 285 / 2) / 15))
 readonly windowColour=C0C0FF black=000000
-
-find_window() {
-    wid=$(xdotool search --onlyvisible --name '^Form1$' 2>/dev/null | head -n 1)
-    [ -n "$wid" ]
-}
 
 start_game() {
     # The game has no command line: Qt's own options, given here, must change
     # neither the caption nor the layout.
     "$knives" "$@" >"$work/knives.log" 2>&1 &
     pid=$!
-    poll 15 find_window || fail "no visible window named Form1 within 15 s"
-    local X Y WIDTH HEIGHT SCREEN WINDOW
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    [ "$WIDTH" -eq "$clientWidth" ] \
-        || fail "window is $WIDTH px wide, expected the client area's $clientWidth"
-    [ "$HEIGHT" -gt "$clientHeight" ] || fail "window is $HEIGHT px high, no room for a menu bar"
-    # Without a window manager there is no frame: the menu bar lies on top
-    # and the client area fills the rest.
-    originX=$X
-    originY=$((Y + HEIGHT - clientHeight))
+    locate_window || fail "no visible window named Form1 within 15 s"
+    [ "$windowWidth" -eq "$clientWidth" ] \
+        || fail "window is $windowWidth px wide, expected the client area's $clientWidth"
+    [ "$windowHeight" -gt "$clientHeight" ] \
+        || fail "window is $windowHeight px high, no room for a menu bar"
     xdotool windowfocus --sync "$wid"
     local reading
     reading=$(score)

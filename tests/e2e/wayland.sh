@@ -35,16 +35,6 @@ fail() {
     exit 1
 }
 
-poll() {
-    local limit=$1
-    shift
-    local deadline=$((SECONDS + limit))
-    until "$@"; do
-        [ "$SECONDS" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-
 readonly outputWidth=1000 outputHeight=740 windowColour=C0C0FF
 
 # In the sanitizer pass Qt's Wayland client leaves a little memory to the end

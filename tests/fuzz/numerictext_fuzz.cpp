@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 // Feeds arbitrary bytes to the score box's two conversions, with the three kinds
 // of decimal separator a locale may give. Whether a text is a number is decided
 // by a regular expression of the grammar, apart from the parser's own code;

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Knives developers
+# SPDX-License-Identifier: MIT
 # Runs the fuzz target for a bounded time on a fresh copy of the seed corpus, so
 # the seeds are never written to. Fails on any crash or sanitizer report.
 set -euo pipefail

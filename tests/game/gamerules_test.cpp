@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/gamerules.h"
 #include "game/menucommands.h"
 #include "game/scene.h"
@@ -66,14 +68,12 @@ TEST_P(PicturePressTest, MovesTheTemplateToThePressAndMayLeaveAKnife) {
 
 INSTANTIATE_TEST_SUITE_P(
     Handlers, PicturePressTest,
-    testing::Values(PictureCase{"Image3", 5, 6, true, "-20"}, PictureCase{"Image4", 0, 0, true, "-20"},
-                    PictureCase{"Image1", 100, 200, false, "-20"},
-                    PictureCase{"Image6", 7, 8, false, "-20"},
-                    PictureCase{"Image2", 9, 10, false, "-20"},
-                    PictureCase{"Image5", 11, 12, false, "-20"},
-                    PictureCase{"Image7", 10, 10, true, "0"}, PictureCase{"Image8", 13, 14, true, "0"},
-                    PictureCase{"Image9", 15, 16, true, "0"},
-                    PictureCase{"Image10", 17, 18, true, "0"}),
+    testing::Values(
+        PictureCase{"Image3", 5, 6, true, "-20"}, PictureCase{"Image4", 0, 0, true, "-20"},
+        PictureCase{"Image1", 100, 200, false, "-20"}, PictureCase{"Image6", 7, 8, false, "-20"},
+        PictureCase{"Image2", 9, 10, false, "-20"}, PictureCase{"Image5", 11, 12, false, "-20"},
+        PictureCase{"Image7", 10, 10, true, "0"}, PictureCase{"Image8", 13, 14, true, "0"},
+        PictureCase{"Image9", 15, 16, true, "0"}, PictureCase{"Image10", 17, 18, true, "0"}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST_F(GameRulesTest, OnlyPicturesWithAHandlerHaveOne) {

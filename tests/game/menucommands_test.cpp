@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/gamerules.h"
 #include "game/menucommands.h"
 #include "game/scene.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/numerictext.h"
 #include "game/scene.h"
 #include "support/oddscores.h"

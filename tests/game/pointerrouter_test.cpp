@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/menucommands.h"
 #include "game/pointerrouter.h"
 #include "support/fakewindowhost.h"
@@ -30,10 +32,10 @@ TEST_F(PointerRouterTest, PressesReachTheTopmostElementAtThePoint) {
     };
     const Case cases[] = {
         {1250, 2600, PressTargetKind::Inert, "ImgKnife", 1250, 2600}, // template on left body
-        {300, 2300, PressTargetKind::Picture, "Image3", 60, 1450},   // head over its body
-        {300, 4570, PressTargetKind::Picture, "Image7", 300, 10},    // crate over the feet
-        {250, 860, PressTargetKind::Picture, "Image3", 10, 10},      // a transparent corner
-        {2500, 5450, PressTargetKind::Background, "", 2500, 5450},   // above the score row
+        {300, 2300, PressTargetKind::Picture, "Image3", 60, 1450},    // head over its body
+        {300, 4570, PressTargetKind::Picture, "Image7", 300, 10},     // crate over the feet
+        {250, 860, PressTargetKind::Picture, "Image3", 10, 10},       // a transparent corner
+        {2500, 5450, PressTargetKind::Background, "", 2500, 5450},    // above the score row
         {1000, 1500, PressTargetKind::Picture, "Image3", 760, 650},
         {100, 100, PressTargetKind::Background, "", 100, 100},
         {200, 5600, PressTargetKind::Inert, "Label1", 200, 5600},

@@ -1,7 +1,10 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/scene.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <stdexcept>
 
@@ -133,10 +136,9 @@ TEST(SceneTest, ThrownKnivesLieJustBeneathTheTemplateNewestFirst) {
         order.push_back(e.index ? e.name + std::to_string(*e.index) : e.name);
     }
     const std::vector<std::string> expected = {
-        "TxtPoints", "CmdBlack", "TxtNum",  "Label1", "ImgKnifeBackup", "ImgKnife0",
-        "ImgKnife3", "ImgKnife2", "ImgKiss", "Image10", "Image9",        "Image8",
-        "Image7",    "Image3",    "Image2",  "Image1", "Image6",        "Image5",
-        "Image4"};
+        "TxtPoints", "CmdBlack", "TxtNum",  "Label1", "ImgKnifeBackup", "ImgKnife0", "ImgKnife3",
+        "ImgKnife2", "ImgKiss",  "Image10", "Image9", "Image8",         "Image7",    "Image3",
+        "Image2",    "Image1",   "Image6",  "Image5", "Image4"};
     EXPECT_EQ(order, expected);
 }
 
@@ -148,13 +150,15 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
         scene.CreateKnife(n);
     scene.at("ImgKnife", 3).setLeft(4000);
 
-    ASSERT_EQ(scene.slotAtStackPosition(scene.templateStackPosition()), scene.at("ImgKnife", 0).slot());
+    ASSERT_EQ(scene.slotAtStackPosition(scene.templateStackPosition()),
+              scene.at("ImgKnife", 0).slot());
     const std::size_t count = scene.thrownKnifeCount();
     ASSERT_EQ(count, 3u);
     for (std::size_t i = 0; i < count; ++i) {
         SCOPED_TRACE(i);
         // Knife i of creation order lies above the older ones, just beneath the template.
-        const ElementSlot slot = scene.slotAtStackPosition(scene.templateStackPosition() + count - i);
+        const ElementSlot slot =
+            scene.slotAtStackPosition(scene.templateStackPosition() + count - i);
         EXPECT_EQ(scene.thrownKnifeOrdinal(slot), i);
         EXPECT_EQ(scene.thrownKnife(i), scene.elementAt(slot));
     }
@@ -169,7 +173,8 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
     }
     EXPECT_FALSE(scene.isThrownKnife(static_cast<ElementSlot>(scene.elementCount())));
     EXPECT_FALSE(scene.isThrownKnife(-1));
-    EXPECT_THROW(scene.elementAt(static_cast<ElementSlot>(scene.elementCount())), std::out_of_range);
+    EXPECT_THROW(scene.elementAt(static_cast<ElementSlot>(scene.elementCount())),
+                 std::out_of_range);
     EXPECT_THROW(scene.thrownKnife(count), std::out_of_range);
 }
 
@@ -206,9 +211,8 @@ TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
         {3605, 3700, "Image6"},   // under the hidden panel: the middle body
         {100, 100, nullptr},      // bare corner
         {100, 5450, nullptr},     // between the crates and the score row
-        {200, 5600, "Label1"},
-        {1000, 5600, "TxtPoints"},
-        {5504, 5879, nullptr},    // the last twip of the client area
+        {200, 5600, "Label1"},        {1000, 5600, "TxtPoints"},
+        {5504, 5879, nullptr},        // the last twip of the client area
         {4440 + 1095, 4600, nullptr}, // right edges are outside the rectangle
     };
     for (const Case& c : cases) {
@@ -241,14 +245,36 @@ std::optional<ElementSlot> walkDown(const Scene& scene, float x, float y) {
 }
 
 TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
-    // However knives pile up, repeat, move, hide or reach past the window, the
-    // look-up finds what walking down the whole stacking order finds.
+    // However knives pile up, repeat, move, hide or reach past the window, or
+    // land in a window grown far beyond the scene, the look-up finds what
+    // walking down the whole stacking order finds, at any point.
     Scene scene = BuildScene();
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> coordinate(-400, 6000);
+    std::uniform_real_distribution<float> grown(-400, 40000);
     std::uniform_int_distribution<int> pixel(0, 400);
+    std::uniform_int_distribution<int> grownPixel(0, 2500);
     std::uniform_int_distribution<int> action(0, 19);
+    // Beyond any window, where the index's cells stop growing, and no point at all.
+    const float far[] = {-1e9f,
+                         65535,
+                         65536,
+                         70000,
+                         1e9f,
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+    std::uniform_int_distribution<std::size_t> farOne(0, std::size(far) - 1);
     for (int n = 2; n < 3000; ++n) {
+        // The first thousand knives in the scene, the rest in a grown window too.
+        const bool inGrownWindow = n > 1000;
+        const auto anywhere = [&](int probe) {
+            if (probe == 4)
+                return far[farOne(random)];
+            if (inGrownWindow && probe >= 2)
+                return probe % 2 ? 15.0f * grownPixel(random) : grown(random);
+            return probe % 2 ? 15.0f * pixel(random) : coordinate(random);
+        };
         ElementRef templ = scene.at("ImgKnife", 0);
         switch (action(random)) {
         case 0: // the kiss size
@@ -257,21 +283,29 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
             break;
         case 1: // an earlier knife changes after it was looked up
             if (scene.thrownKnifeCount() > 0) {
-                ElementRef old = scene.ref(kFixedElementCount + (n % static_cast<int>(scene.thrownKnifeCount())));
+                ElementRef old = scene.ref(kFixedElementCount +
+                                           (n % static_cast<int>(scene.thrownKnifeCount())));
                 old.setLeft(old.left() + 15);
                 old.setVisible(n % 3 != 0);
             }
             break;
         case 2: // the same spot again
             break;
+        case 3: // a knife across a whole grown window
+            templ.setWidth(30000);
+            break;
+        case 4: // a knife beyond any window
+            templ.setLeft(far[farOne(random)]);
+            templ.setTop(anywhere(0));
+            break;
         default: // on the pixel grid, as presses are, or anywhere
-            templ.setLeft(n % 2 ? 15.0f * pixel(random) : coordinate(random));
-            templ.setTop(n % 2 ? 15.0f * pixel(random) : coordinate(random));
+            templ.setLeft(anywhere(n % 4));
+            templ.setTop(anywhere((n + 1) % 4));
         }
         scene.CreateKnife(n).setVisible(true);
-        for (int probe = 0; probe < 4; ++probe) {
-            const float x = probe % 2 ? 15.0f * pixel(random) : coordinate(random);
-            const float y = probe % 2 ? 15.0f * pixel(random) : coordinate(random);
+        for (int probe = 0; probe < 6; ++probe) {
+            const float x = anywhere(probe % 5);
+            const float y = anywhere((probe + 1) % 5);
             ASSERT_EQ(scene.topmostAt(x, y), walkDown(scene, x, y)) << n << ": " << x << "," << y;
         }
     }

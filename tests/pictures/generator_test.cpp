@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "picturebytes.h"
 
 #include "pictures/picturefiles.h"
@@ -12,25 +14,28 @@ namespace {
 
 // The committed pictures are exactly what the generator draws: running it
 // afresh writes the same bytes, fixture included.
-TEST(GeneratorTest, CommittedFilesAreItsOutput)
-{
+TEST(GeneratorTest, CommittedFilesAreItsOutput) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QDir(dir.path()).mkdir("fixtures");
     QProcess generator;
-    generator.start(QStringLiteral(KNIVES_PICTUREGEN), {dir.path(), "--fixtures", dir.filePath("fixtures")});
+    generator.start(QStringLiteral(KNIVES_PICTUREGEN),
+                    {dir.path(), "--fixtures", dir.filePath("fixtures")});
     ASSERT_TRUE(generator.waitForFinished(120000));
     ASSERT_EQ(generator.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(generator.exitCode(), 0) << generator.readAllStandardError().toStdString();
 
     const QString committed = QStringLiteral(KNIVES_SOURCE_DIR "/pictures/files/");
     for (const pictures::PictureFile& file : pictures::kPictureFiles) {
-        const QString name = QString::fromLatin1(file.fileName.data(), qsizetype(file.fileName.size()));
+        const QString name =
+            QString::fromLatin1(file.fileName.data(), qsizetype(file.fileName.size()));
         SCOPED_TRACE(name.toStdString());
-        EXPECT_TRUE(picturetests::readFile(dir.filePath(name)) == picturetests::readFile(committed + name));
+        EXPECT_TRUE(picturetests::readFile(dir.filePath(name)) ==
+                    picturetests::readFile(committed + name));
     }
-    EXPECT_TRUE(picturetests::readFile(dir.filePath("fixtures/headleft-noninterlaced.gif"))
-                == picturetests::readFile(QStringLiteral(KNIVES_PICTURE_FIXTURES "/headleft-noninterlaced.gif")));
+    EXPECT_TRUE(picturetests::readFile(dir.filePath("fixtures/headleft-noninterlaced.gif")) ==
+                picturetests::readFile(
+                    QStringLiteral(KNIVES_PICTURE_FIXTURES "/headleft-noninterlaced.gif")));
 }
 
 } // namespace

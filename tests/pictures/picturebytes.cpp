@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "picturebytes.h"
 
 #include "pictures/picturefiles.h"
@@ -17,39 +19,33 @@ constexpr int kControlFlagsOffset = kPaletteOffset + 768 + 3;
 
 } // namespace
 
-QByteArray readFile(const QString& path)
-{
+QByteArray readFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot open " + path.toStdString());
     return file.readAll();
 }
 
-QString committedPath(game::PictureId id)
-{
+QString committedPath(game::PictureId id) {
     const auto& entry = pictures::pictureFile(id);
-    return QStringLiteral(KNIVES_SOURCE_DIR "/pictures/files/")
-           + QString::fromLatin1(entry.fileName.data(), qsizetype(entry.fileName.size()));
+    return QStringLiteral(KNIVES_SOURCE_DIR "/pictures/files/") +
+           QString::fromLatin1(entry.fileName.data(), qsizetype(entry.fileName.size()));
 }
 
-QByteArray committedFile(game::PictureId id)
-{
-    return readFile(committedPath(id));
-}
+QByteArray committedFile(game::PictureId id) { return readFile(committedPath(id)); }
 
-std::vector<QRgb> gifPalette(const QByteArray& gif)
-{
+std::vector<QRgb> gifPalette(const QByteArray& gif) {
     std::vector<QRgb> palette;
     for (int i = 0; i < 256; ++i) {
         const int at = kPaletteOffset + 3 * i;
-        palette.push_back(qRgb(static_cast<unsigned char>(gif[at]), static_cast<unsigned char>(gif[at + 1]),
+        palette.push_back(qRgb(static_cast<unsigned char>(gif[at]),
+                               static_cast<unsigned char>(gif[at + 1]),
                                static_cast<unsigned char>(gif[at + 2])));
     }
     return palette;
 }
 
-std::vector<int> gifIndices(const QByteArray& gif, int& width, int& height)
-{
+std::vector<int> gifIndices(const QByteArray& gif, int& width, int& height) {
     QByteArray marked = gif;
     for (int i = 0; i < 256; ++i) {
         marked[kPaletteOffset + 3 * i] = static_cast<char>(i);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "picturebytes.h"
 #include "picturetable.h"
 
@@ -12,13 +14,11 @@ namespace {
 using game::PictureId;
 using picturetests::committedFile;
 
-int word(const QByteArray& bytes, int at)
-{
+int word(const QByteArray& bytes, int at) {
     return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
 }
 
-long dword(const QByteArray& bytes, int at)
-{
+long dword(const QByteArray& bytes, int at) {
     return static_cast<long>(word(bytes, at)) | static_cast<long>(word(bytes, at + 2)) << 16;
 }
 
@@ -32,8 +32,7 @@ class GifFormatTest : public ::testing::TestWithParam<GifCase> {};
 // 255 is white, background 0, one control extension making 255 transparent,
 // then one interlaced image at the origin covering the screen, LZW minimum
 // code size 8, and nothing after it but the trailer.
-TEST_P(GifFormatTest, FileLayout)
-{
+TEST_P(GifFormatTest, FileLayout) {
     const GifCase& c = GetParam();
     const QByteArray gif = committedFile(c.id);
     ASSERT_GT(gif.size(), 13 + 768 + 8 + 10 + 2);
@@ -76,7 +75,8 @@ TEST_P(GifFormatTest, FileLayout)
                 at += byte(gif, at) + 1;
             ++at;
         } else {
-            FAIL() << "unexpected block 0x" << std::hex << byte(gif, at) << " at " << std::dec << at;
+            FAIL() << "unexpected block 0x" << std::hex << byte(gif, at) << " at " << std::dec
+                   << at;
         }
     }
     EXPECT_EQ(controls, 1);
@@ -84,14 +84,12 @@ TEST_P(GifFormatTest, FileLayout)
     EXPECT_EQ(at, gif.size() - 1) << "the trailer ends the file";
 }
 
-INSTANTIATE_TEST_SUITE_P(EightGifs, GifFormatTest,
-                         ::testing::ValuesIn(picturetests::gifPictures()),
+INSTANTIATE_TEST_SUITE_P(EightGifs, GifFormatTest, ::testing::ValuesIn(picturetests::gifPictures()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The crate is an uncompressed 24-bit bitmap stored bottom-up: a 40-byte
 // information header, no colour table, rows of 356 bytes with zero fill.
-TEST(BmpFormatTest, CrateFileLayout)
-{
+TEST(BmpFormatTest, CrateFileLayout) {
     const QByteArray bmp = committedFile(PictureId::PicCrate);
     ASSERT_EQ(bmp.size(), 32806);
     EXPECT_EQ(bmp.left(2), QByteArray("BM"));

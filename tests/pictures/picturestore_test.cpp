@@ -1,10 +1,12 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "picturebytes.h"
 #include "picturetable.h"
 
 #include "pictures/picturestore.h"
 
-#include <QTemporaryDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -33,20 +35,17 @@ Colour colourOf(QRgb c) { return {qRed(c), qGreen(c), qBlue(c)}; }
 
 class PictureStoreTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         s_store = new pictures::PictureStore;
         s_store->LoadPictures();
     }
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_store;
         s_store = nullptr;
     }
     static const pictures::DecodedPicture& picture(PictureId id) { return s_store->GetPicture(id); }
 
-    static std::set<Colour> opaqueColours(PictureId id)
-    {
+    static std::set<Colour> opaqueColours(PictureId id) {
         std::set<Colour> colours;
         const auto& p = picture(id);
         for (int y = 0; y < p.height(); ++y)
@@ -63,8 +62,7 @@ pictures::PictureStore* PictureStoreTest::s_store = nullptr;
 
 // Every picture has its own pixel size, and asking twice hands out the same
 // object, whose image agrees pixel for pixel with what pixel() reports.
-TEST_F(PictureStoreTest, EachPictureHasItsSizeAndIsTheSameOnEveryCall)
-{
+TEST_F(PictureStoreTest, EachPictureHasItsSizeAndIsTheSameOnEveryCall) {
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(e.name);
         const auto& p = picture(e.id);
@@ -78,8 +76,8 @@ TEST_F(PictureStoreTest, EachPictureHasItsSizeAndIsTheSameOnEveryCall)
             for (int x = 0; x < p.width(); ++x) {
                 const QRgb c = p.image().pixel(x, y);
                 const Pixel px = p.pixel(x, y);
-                const bool agrees = px.transparent ? c == 0u
-                                                   : qAlpha(c) == 255 && colourOf(c) == colourOf(px);
+                const bool agrees =
+                    px.transparent ? c == 0u : qAlpha(c) == 255 && colourOf(c) == colourOf(px);
                 wrong += agrees ? 0 : 1;
             }
         }
@@ -90,8 +88,7 @@ TEST_F(PictureStoreTest, EachPictureHasItsSizeAndIsTheSameOnEveryCall)
 // The pictures the game carries, prepared when it was built, are the
 // committed files as Qt's own readers decode them today: same size, the same
 // colour at every opaque pixel, and transparent exactly where Qt's decode is.
-TEST_F(PictureStoreTest, EachPictureIsQtsDecodeOfItsCommittedFile)
-{
+TEST_F(PictureStoreTest, EachPictureIsQtsDecodeOfItsCommittedFile) {
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(e.name);
         QImage decoded;
@@ -110,14 +107,14 @@ TEST_F(PictureStoreTest, EachPictureIsQtsDecodeOfItsCommittedFile)
             }
         }
         EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(p.image() == pictures::decodePicture(picturetests::committedPath(e.id), e.name).image());
+        EXPECT_TRUE(p.image() ==
+                    pictures::decodePicture(picturetests::committedPath(e.id), e.name).image());
     }
 }
 
 // Each picture uses exactly its number of opaque colours, none of them pure
 // white, and nothing anywhere is paler than the kiss's highlight.
-TEST_F(PictureStoreTest, OpaqueColoursAreCountedAndNeverWhite)
-{
+TEST_F(PictureStoreTest, OpaqueColoursAreCountedAndNeverWhite) {
     for (const Expected& e : kExpected) {
         SCOPED_TRACE(e.name);
         const std::set<Colour> colours = opaqueColours(e.id);
@@ -129,15 +126,13 @@ TEST_F(PictureStoreTest, OpaqueColoursAreCountedAndNeverWhite)
 }
 
 // The kiss's palest highlight is a drawn pixel, though it is nearly white.
-TEST_F(PictureStoreTest, KissHighlightIsDrawn)
-{
+TEST_F(PictureStoreTest, KissHighlightIsDrawn) {
     EXPECT_EQ(opaqueColours(PictureId::PicKiss).count({253, 239, 250}), 1u);
 }
 
 // A crate hides whatever lies under it: no pixel is transparent, and it is
 // drawn in five shades of brown from darkest to lightest.
-TEST_F(PictureStoreTest, CrateIsOpaqueInFiveBrowns)
-{
+TEST_F(PictureStoreTest, CrateIsOpaqueInFiveBrowns) {
     const auto& crate = picture(PictureId::PicCrate);
     int transparent = 0;
     for (int y = 0; y < crate.height(); ++y)
@@ -148,7 +143,8 @@ TEST_F(PictureStoreTest, CrateIsOpaqueInFiveBrowns)
     EXPECT_EQ(colours.count({83, 41, 0}), 1u);
     EXPECT_EQ(colours.count({157, 79, 0}), 1u);
     for (const auto& [r, g, b] : colours) {
-        EXPECT_TRUE(r >= 83 && r <= 157 && g >= 41 && g <= 79 && b == 0) << r << "," << g << "," << b;
+        EXPECT_TRUE(r >= 83 && r <= 157 && g >= 41 && g <= 79 && b == 0)
+            << r << "," << g << "," << b;
         EXPECT_NEAR(g * 2, r, 2) << "not a shade of the same brown";
     }
 }
@@ -157,8 +153,7 @@ class GifPictureTest : public PictureStoreTest, public ::testing::WithParamInter
 
 // Transparent pixels are exactly those of palette index 255; every other
 // pixel shows its palette colour.
-TEST_P(GifPictureTest, TransparentPixelsAreExactlyIndex255)
-{
+TEST_P(GifPictureTest, TransparentPixelsAreExactlyIndex255) {
     const Expected& e = GetParam();
     const QByteArray gif = committedFile(e.id);
     const std::vector<QRgb> palette = gifPalette(gif);
@@ -173,8 +168,9 @@ TEST_P(GifPictureTest, TransparentPixelsAreExactlyIndex255)
             const int index = indices[static_cast<std::size_t>(y * width + x)];
             const Pixel px = p.pixel(x, y);
             transparent += index == 255 ? 1 : 0;
-            if (px.transparent != (index == 255)
-                || (!px.transparent && colourOf(px) != colourOf(palette[static_cast<std::size_t>(index)])))
+            if (px.transparent != (index == 255) ||
+                (!px.transparent &&
+                 colourOf(px) != colourOf(palette[static_cast<std::size_t>(index)])))
                 ++wrong;
         }
     }
@@ -189,9 +185,9 @@ INSTANTIATE_TEST_SUITE_P(EightGifs, GifPictureTest,
 
 // Each head stands on its chin: the bottom row holds opaque pixels, and the
 // corners, outside the cut-out, are transparent.
-TEST_F(PictureStoreTest, HeadsAreCutOutWithTheChinOnTheBottomEdge)
-{
-    for (PictureId id : {PictureId::PicHeadLeft, PictureId::PicHeadMiddle, PictureId::PicHeadRight}) {
+TEST_F(PictureStoreTest, HeadsAreCutOutWithTheChinOnTheBottomEdge) {
+    for (PictureId id :
+         {PictureId::PicHeadLeft, PictureId::PicHeadMiddle, PictureId::PicHeadRight}) {
         const auto& p = picture(id);
         int bottomRowOpaque = 0;
         for (int x = 0; x < p.width(); ++x)
@@ -208,8 +204,7 @@ TEST_F(PictureStoreTest, HeadsAreCutOutWithTheChinOnTheBottomEdge)
 // The three bodies are one shape in three colourings: the same index picture,
 // the middle and right ones differing in the shirt's palette entry alone, the
 // left one in the shirt and the tie's main colour.
-TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
-{
+TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie) {
     int width = 0, height = 0;
     const QByteArray leftGif = committedFile(PictureId::PicBodyLeft);
     const QByteArray middleGif = committedFile(PictureId::PicBodyMiddle);
@@ -218,7 +213,8 @@ TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
     EXPECT_EQ(gifIndices(middleGif, width, height), left);
     EXPECT_EQ(gifIndices(rightGif, width, height), left);
 
-    const std::vector<QRgb> middlePalette = gifPalette(middleGif), rightPalette = gifPalette(rightGif);
+    const std::vector<QRgb> middlePalette = gifPalette(middleGif),
+                            rightPalette = gifPalette(rightGif);
     std::vector<int> differing;
     for (int i = 0; i < 256; ++i)
         if (middlePalette[static_cast<std::size_t>(i)] != rightPalette[static_cast<std::size_t>(i)])
@@ -228,7 +224,8 @@ TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
     EXPECT_EQ(colourOf(rightPalette[static_cast<std::size_t>(differing[0])]), Colour(4, 132, 132));
 
     // Pixel by pixel, what the left body shows where the middle one differs.
-    const std::map<Colour, Colour> leftInstead = {{{4, 132, 4}, {132, 4, 250}}, {{4, 132, 250}, {4, 4, 250}}};
+    const std::map<Colour, Colour> leftInstead = {{{4, 132, 4}, {132, 4, 250}},
+                                                  {{4, 132, 250}, {4, 4, 250}}};
     const auto& l = picture(PictureId::PicBodyLeft);
     const auto& m = picture(PictureId::PicBodyMiddle);
     std::set<Colour> changed;
@@ -239,7 +236,8 @@ TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
             if (lp == mp)
                 continue;
             const auto it = leftInstead.find(colourOf(mp));
-            if (mp.transparent || lp.transparent || it == leftInstead.end() || it->second != colourOf(lp))
+            if (mp.transparent || lp.transparent || it == leftInstead.end() ||
+                it->second != colourOf(lp))
                 ++wrong;
             else
                 changed.insert(colourOf(mp));
@@ -248,9 +246,10 @@ TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(changed.size(), 2u) << "both the shirt and the tie must differ";
 
-    const std::set<Colour> shared = {{4, 4, 250},    {132, 4, 250},   {4, 68, 132},    {154, 143, 36},
-                                     {175, 154, 15}, {132, 68, 4},    {132, 132, 68},  {186, 196, 207},
-                                     {132, 132, 132}, {250, 132, 68}, {250, 250, 132}, {4, 4, 4}};
+    const std::set<Colour> shared = {{4, 4, 250},    {132, 4, 250},   {4, 68, 132},
+                                     {154, 143, 36}, {175, 154, 15},  {132, 68, 4},
+                                     {132, 132, 68}, {186, 196, 207}, {132, 132, 132},
+                                     {250, 132, 68}, {250, 250, 132}, {4, 4, 4}};
     EXPECT_EQ(opaqueColours(PictureId::PicBodyLeft), shared);
     std::set<Colour> middle = shared, right = shared;
     middle.insert({{4, 132, 4}, {4, 132, 250}});
@@ -261,10 +260,10 @@ TEST_F(PictureStoreTest, BodiesShareOneShapeAndDifferOnlyInShirtAndTie)
 
 // Reading the rows of an interlaced picture back into display order gives
 // the same pixels as the same picture stored row after row.
-TEST(InterlaceTest, InterlacedDecodesLikeNonInterlaced)
-{
+TEST(InterlaceTest, InterlacedDecodesLikeNonInterlaced) {
     const QByteArray interlaced = committedFile(PictureId::PicHeadLeft);
-    const QByteArray plain = picturetests::readFile(QStringLiteral(KNIVES_PICTURE_FIXTURES "/headleft-noninterlaced.gif"));
+    const QByteArray plain = picturetests::readFile(
+        QStringLiteral(KNIVES_PICTURE_FIXTURES "/headleft-noninterlaced.gif"));
     // Byte 10 of the image descriptor, after the header, palette and control
     // extension, carries the interlace flag.
     constexpr int kDescriptorFlags = 13 + 768 + 8 + 9;
@@ -281,8 +280,7 @@ TEST(InterlaceTest, InterlacedDecodesLikeNonInterlaced)
 }
 
 // A picture that does not decode stops loading with a message naming it.
-TEST(DecodePictureTest, BrokenFileThrowsNamingThePicture)
-{
+TEST(DecodePictureTest, BrokenFileThrowsNamingThePicture) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath("broken.gif");

@@ -35,8 +35,7 @@ inline constexpr PictureFacts kPictures[] = {
 // Names a case in test listings instead of dumping its bytes.
 inline void PrintTo(const PictureFacts& p, std::ostream* os) { *os << p.name; }
 
-inline std::vector<PictureFacts> gifPictures()
-{
+inline std::vector<PictureFacts> gifPictures() {
     std::vector<PictureFacts> gifs;
     for (const PictureFacts& p : kPictures) {
         if (p.format == FileFormat::Gif)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/geometry.h"
 #include "game/scene.h"
 #include "support/oddscores.h"
@@ -30,8 +32,8 @@ struct Press {
 };
 
 const Press kPresses[] = {
-    {Target::MiddleFigure, 2700, 1200, Qt::MiddleButton, Qt::NoModifier}, // Image1
-    {Target::Crate, 3000, 4950, Qt::LeftButton, Qt::ShiftModifier},      // Image9
+    {Target::MiddleFigure, 2700, 1200, Qt::MiddleButton, Qt::NoModifier},  // Image1
+    {Target::Crate, 3000, 4950, Qt::LeftButton, Qt::ShiftModifier},        // Image9
     {Target::LeftFigure, 600, 3000, Qt::RightButton, Qt::ControlModifier}, // Image4
     {Target::Background, 300, 300, Qt::LeftButton, Qt::AltModifier},
 };
@@ -45,8 +47,8 @@ protected:
         QTest::keyClick(scoreBox(), Qt::Key_Delete);
         // What a keyboard cannot give (line breaks, tabs, which move the focus)
         // and what would take long to type comes pasted.
-        const bool typeable = text.size() <= 64 &&
-                              std::none_of(text.begin(), text.end(), [](QChar ch) { return ch < u' '; });
+        const bool typeable = text.size() <= 64 && std::none_of(text.begin(), text.end(),
+                                                                [](QChar ch) { return ch < u' '; });
         if (typeable) {
             // keyClicks knows only ASCII keys; other characters come as the
             // text of a key the keyboard does not name, as an input method sends them.

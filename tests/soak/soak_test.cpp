@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "game/menucommands.h"
 #include "game/pointerrouter.h"
 #include "support/fakewindowhost.h"
@@ -5,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <set>
 #include <string>
@@ -47,9 +49,15 @@ struct Handled {
 };
 
 constexpr std::array<Handled, 10> kHandled{{
-    {"Image1", Figure::Other}, {"Image2", Figure::Other}, {"Image3", Figure::Left},
-    {"Image4", Figure::Left}, {"Image5", Figure::Other}, {"Image6", Figure::Other},
-    {"Image7", Figure::Crate}, {"Image8", Figure::Crate}, {"Image9", Figure::Crate},
+    {"Image1", Figure::Other},
+    {"Image2", Figure::Other},
+    {"Image3", Figure::Left},
+    {"Image4", Figure::Left},
+    {"Image5", Figure::Other},
+    {"Image6", Figure::Other},
+    {"Image7", Figure::Crate},
+    {"Image8", Figure::Crate},
+    {"Image9", Figure::Crate},
     {"Image10", Figure::Crate},
 }};
 

@@ -13,7 +13,7 @@ namespace game::test {
 // where the decimal separator is the point.
 struct OddScore {
     const char* name;
-    std::string text; // UTF-8
+    std::string text;            // UTF-8
     std::optional<double> value; // what the text reads as, if it is a number
     // The score after +500 and after -20; nothing when the text must stay as it was.
     std::optional<std::string> afterGain;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "uitestsupport.h"
 
+#include "ui/elementdrawer.h"
 #include "ui/scorebox.h"
 
 #include <QClipboard>
@@ -36,8 +37,7 @@ protected:
 
 TEST_F(Density, ClientAreaAndControlsFollowTheScreensDotsPerInch) {
     EXPECT_EQ(view()->size(), QSize(pixels(5505), pixels(5880))) << dotsPerInch() << " dpi";
-    EXPECT_EQ(scoreBox()->geometry(),
-              QRect(pixels(840), pixels(5520), pixels(4455), pixels(285)));
+    EXPECT_EQ(scoreBox()->geometry(), QRect(pixels(840), pixels(5520), pixels(4455), pixels(285)));
     // The outer size reaches the model in twips at the same scale.
     EXPECT_NEAR(window().outerWidth(), window().frameGeometry().width() * 1440.0 / dotsPerInch(),
                 0.01);
@@ -50,10 +50,10 @@ TEST_F(Density, PressesReachTheElementUnderThePointer) {
         float x, y;
         const char* scoreAfter;
     };
-    for (const Case& c : {Case{"background", 3000, 5460, "500"}, Case{"left head", 1005, 1500, "480"},
-                          Case{"crate", 4950, 4950, "480"}, Case{"label", 300, 5640, "480"},
-                          Case{"right body", 4605, 3450, "460"},
-                          Case{"top right", 5400, 300, "960"}}) {
+    for (const Case& c :
+         {Case{"background", 3000, 5460, "500"}, Case{"left head", 1005, 1500, "480"},
+          Case{"crate", 4950, 4950, "480"}, Case{"label", 300, 5640, "480"},
+          Case{"right body", 4605, 3450, "460"}, Case{"top right", 5400, 300, "960"}}) {
         pressAt(c.x, c.y);
         EXPECT_EQ(score().toStdString(), c.scoreAfter) << c.where << " at " << dotsPerInch();
     }
@@ -64,7 +64,7 @@ TEST_F(Density, PressesReachTheElementUnderThePointer) {
 TEST_F(Density, LabelTextIsDrawnWhole) {
     const QImage image = frame();
     const qreal r = image.devicePixelRatio();
-    const QFont font = view()->scenePainter().labelFont();
+    const QFont font = ElementDrawer::labelFont(view()->scale());
     const QString text = QStringLiteral("Points:");
 
     auto isInk = [](QRgb c) { return qRed(c) < 176 && qGreen(c) < 176; };
@@ -118,9 +118,9 @@ TEST_F(Resizing, GrownWindowShowsTheWindowColourAndThrowsThere) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return view()->width() >= start.width() + 300; }));
     ASSERT_EQ(view()->height(), start.height() + 200);
     const QImage grown = frame();
-    for (const QPoint p : {QPoint(start.width() + 5, 10), QPoint(view()->width() - 1, 300),
-                           QPoint(100, start.height() + 3),
-                           QPoint(view()->width() - 1, view()->height() - 1)})
+    for (const QPoint p :
+         {QPoint(start.width() + 5, 10), QPoint(view()->width() - 1, 300),
+          QPoint(100, start.height() + 3), QPoint(view()->width() - 1, view()->height() - 1)})
         EXPECT_EQ(colourAt(grown, p), windowColour()) << p.x() << "," << p.y();
     // The elements have not moved.
     const TwipPoint headCorner{240, 855};
@@ -200,7 +200,7 @@ TEST_F(ScoreBoxTyping, TextSurvivesTheModelsCopy) {
     QGuiApplication::clipboard()->setText(pasted);
     scoreBox()->paste();
     ASSERT_EQ(score(), pasted);
-    press({300, 300});  // not a number: the score stays
+    press({300, 300});   // not a number: the score stays
     press({4950, 4950}); // a crate
     EXPECT_EQ(score(), pasted);
     EXPECT_EQ(ScoreBox::fromModelText(scene().element("TxtPoints").text), pasted);
@@ -228,7 +228,9 @@ TEST(ScoreBoxText, RoundTripsEveryUtf16String) {
     EXPECT_EQ(ScoreBox::toModelText(cases[3]), std::string("\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80"));
     EXPECT_EQ(ScoreBox::toModelText(QStringLiteral("-12,5 e3")), "-12,5 e3");
     // Bytes that are not UTF-8 at all read as replacement characters, one each.
-    EXPECT_EQ(ScoreBox::fromModelText("a\xff" "b"), QStringLiteral("a") + QChar(0xFFFD) + "b");
+    EXPECT_EQ(ScoreBox::fromModelText("a\xff"
+                                      "b"),
+              QStringLiteral("a") + QChar(0xFFFD) + "b");
 }
 
 } // namespace

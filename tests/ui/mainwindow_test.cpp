@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "uitestsupport.h"
 
 #include "pictures/picturestore.h"
@@ -42,7 +44,8 @@ TEST_F(Start, IsCentredOnTheScreen) {
     if (frame.width() > available.width() || frame.height() > available.height()) {
         EXPECT_GE(frame.left(), available.left());
         EXPECT_GE(frame.top(), available.top());
-        EXPECT_LE(frame.left(), std::max(available.left(), available.center().x() - frame.width() / 2 + 1));
+        EXPECT_LE(frame.left(),
+                  std::max(available.left(), available.center().x() - frame.width() / 2 + 1));
         return;
     }
     const QPoint offset =
@@ -346,6 +349,13 @@ TEST_F(MenuBar, CheckMarksShowTheScene) {
     ASSERT_NE(file, nullptr);
     emit file->aboutToShow();
     EXPECT_TRUE(violent->isChecked());
+
+    // Chosen while out of step with the scene, the item ends up showing the
+    // scene's mark, not Qt's own flip of what the item showed.
+    scene().setChecked("MnuBlindFold", true);
+    blindFold->trigger();
+    EXPECT_FALSE(scene().isChecked("MnuBlindFold"));
+    EXPECT_FALSE(blindFold->isChecked());
 }
 
 // The menus and their items, captions with access keys and nothing else.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "ui/scenepainter.h"
 
 #include "game/gamerules.h"
@@ -69,8 +71,8 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
         qreal ratio;
         qreal dotsPerInch;
     };
-    for (const Screen screen : {Screen{1, 96}, Screen{1.25, 96}, Screen{1.5, 96}, Screen{2, 96},
-                                Screen{1, 120}}) {
+    for (const Screen screen :
+         {Screen{1, 96}, Screen{1.25, 96}, Screen{1.5, 96}, Screen{2, 96}, Screen{1, 120}}) {
         const qreal ratio = screen.ratio;
         m_scene = game::BuildScene();
         ScenePainter painter(m_scene, m_store);
@@ -230,8 +232,7 @@ TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
     painter.setClientSize(QSize(459, 490));
     const QImage frame = everything(painter, 1);
     const QImage& crate = m_store.GetPicture(game::PictureId::PicCrate).image();
-    const QImage expected =
-        crate.scaled(121, 71, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage expected = crate.scaled(121, 71, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_EQ(frame.copy(100, 380, 121, 71), expected.convertToFormat(frame.format()));
 }
 

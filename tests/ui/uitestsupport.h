@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "game/geometry.h"
@@ -40,9 +42,7 @@ private:
     int m_count = 0;
 };
 
-inline QRgb windowColour() {
-    return qRgb(192, 192, 255);
-}
+inline QRgb windowColour() { return qRgb(192, 192, 255); }
 
 // The real window, shown and active, as a player finds it at start.
 class WindowTest : public ::testing::Test {

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "indexedpicture.h"

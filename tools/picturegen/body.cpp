@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "artwork.h"
 
 #include <cmath>
@@ -31,26 +33,22 @@ constexpr int kHeight = 214;
 
 class BodyCanvas {
 public:
-    BodyCanvas()
-    {
+    BodyCanvas() {
         m_picture.width = kWidth;
         m_picture.height = kHeight;
         m_picture.indices.assign(kWidth * kHeight, kTransparentIndex);
     }
 
-    void set(int x, int y, std::uint8_t part)
-    {
+    void set(int x, int y, std::uint8_t part) {
         if (x >= 0 && x < kWidth && y >= 0 && y < kHeight)
             m_picture.at(x, y) = part;
     }
     // Sets a pixel and its mirror image across the body's centre line.
-    void setBoth(int x, int y, std::uint8_t part)
-    {
+    void setBoth(int x, int y, std::uint8_t part) {
         set(x, y, part);
         set(kWidth - 1 - x, y, part);
     }
-    void rowBoth(int x0, int x1, int y, std::uint8_t part)
-    {
+    void rowBoth(int x0, int x1, int y, std::uint8_t part) {
         for (int x = x0; x <= x1; ++x)
             setBoth(x, y, part);
     }
@@ -62,8 +60,7 @@ private:
 };
 
 // Left edge of the shirt (sleeve included) on row y, for the left half.
-int shirtOuter(int y)
-{
+int shirtOuter(int y) {
     if (y < 12)
         return 33;
     if (y < 16)
@@ -71,8 +68,7 @@ int shirtOuter(int y)
     return static_cast<int>(std::lround(12.0 - 8.0 * (y - 16) / 84.0));
 }
 
-IndexedPicture drawBodyShape()
-{
+IndexedPicture drawBodyShape() {
     BodyCanvas c;
 
     // Neck, under the head.
@@ -188,8 +184,7 @@ IndexedPicture drawBodyShape()
 
 } // namespace
 
-IndexedPicture drawBody(game::PictureId id)
-{
+IndexedPicture drawBody(game::PictureId id) {
     IndexedPicture picture = drawBodyShape();
     picture.width = kWidth;
     picture.height = kHeight;

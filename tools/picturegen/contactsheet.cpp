@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "contactsheet.h"
 
 #include "pictures/picturefiles.h"
@@ -16,10 +18,10 @@ namespace {
 
 using game::PictureId;
 
-QImage readBack(const QString& dir, PictureId id)
-{
+QImage readBack(const QString& dir, PictureId id) {
     const auto& file = pictures::pictureFile(id);
-    const QString path = dir + '/' + QString::fromLatin1(file.fileName.data(), qsizetype(file.fileName.size()));
+    const QString path =
+        dir + '/' + QString::fromLatin1(file.fileName.data(), qsizetype(file.fileName.size()));
     QImageReader reader(path);
     QImage image;
     if (!reader.read(&image))
@@ -49,8 +51,7 @@ constexpr Placement kScene[] = {
 
 } // namespace
 
-void writeContactSheet(const QString& pictureDir, const QString& sheetPath, int zoom)
-{
+void writeContactSheet(const QString& pictureDir, const QString& sheetPath, int zoom) {
     std::map<PictureId, QImage> images;
     for (PictureId id : game::kAllPictureIds)
         images[id] = readBack(pictureDir, id);
@@ -66,7 +67,8 @@ void writeContactSheet(const QString& pictureDir, const QString& sheetPath, int 
     // The window as it looks at start.
     painter.fillRect(0, 0, sceneWidth, sceneHeight, background);
     for (const Placement& p : kScene)
-        painter.drawImage(QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15), images[p.id]);
+        painter.drawImage(QRect(p.left / 15, p.top / 15, p.width / 15, p.height / 15),
+                          images[p.id]);
 
     // Each picture at 1:1 on the left, then at its size in the window.
     struct Sample {
@@ -74,11 +76,11 @@ void writeContactSheet(const QString& pictureDir, const QString& sheetPath, int 
         int width, height; // on screen at 96 dots per inch
     };
     const Sample samples[] = {
-        {PictureId::PicKnife, 20, 18},     {PictureId::PicKnife, 38, 33},
-        {PictureId::PicKiss, 38, 33},      {PictureId::PicCrate, 73, 57},
-        {PictureId::PicCrate, 97, 57},     {PictureId::PicCrate, 105, 57},
-        {PictureId::PicHeadLeft, 102, 105}, {PictureId::PicHeadMiddle, 102, 105},
-        {PictureId::PicHeadRight, 102, 105}, {PictureId::PicBodyLeft, 105, 153},
+        {PictureId::PicKnife, 20, 18},        {PictureId::PicKnife, 38, 33},
+        {PictureId::PicKiss, 38, 33},         {PictureId::PicCrate, 73, 57},
+        {PictureId::PicCrate, 97, 57},        {PictureId::PicCrate, 105, 57},
+        {PictureId::PicHeadLeft, 102, 105},   {PictureId::PicHeadMiddle, 102, 105},
+        {PictureId::PicHeadRight, 102, 105},  {PictureId::PicBodyLeft, 105, 153},
         {PictureId::PicBodyMiddle, 105, 153}, {PictureId::PicBodyRight, 105, 153},
     };
     int x = sceneWidth + 8, y = 4, rowHeight = 0;

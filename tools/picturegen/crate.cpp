@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "artwork.h"
 #include "shading.h"
 
@@ -7,8 +9,7 @@ namespace picturegen {
 
 // The front of a crate: a dark panel inside a lighter frame, braced by an X
 // from corner to corner, all in five shades of one brown.
-std::vector<Rgb> drawCrate(int& width, int& height)
-{
+std::vector<Rgb> drawCrate(int& width, int& height) {
     width = 118;
     height = 92;
     const Rgb shades[5] = {{83, 41, 0}, {101, 50, 0}, {120, 60, 0}, {138, 69, 0}, {157, 79, 0}};
@@ -30,7 +31,8 @@ std::vector<Rgb> drawCrate(int& width, int& height)
                     at(x, y) = 0;
                 else if (x == 1 || y == 1)
                     at(x, y) = 4;
-                else if (x == kFrame - 1 || y == kFrame - 1 || x == innerRight + 1 || y == innerBottom + 1)
+                else if (x == kFrame - 1 || y == kFrame - 1 || x == innerRight + 1 ||
+                         y == innerBottom + 1)
                     at(x, y) = 0;
             } else {
                 // The panel: horizontal planks with dark seams between them.

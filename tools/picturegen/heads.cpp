@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "artwork.h"
 #include "quantiser.h"
 #include "shading.h"
@@ -176,9 +178,7 @@ double smin(double a, double b, double k) {
     return mix(b, a, h) - k * h * (1 - h);
 }
 
-double smax(double a, double b, double k) {
-    return -smin(-a, -b, k);
-}
+double smax(double a, double b, double k) { return -smin(-a, -b, k); }
 
 // A rounded rectangle in the plane of the glasses.
 double sdRoundRect(double x, double y, double hx, double hy, double r) {
@@ -186,17 +186,11 @@ double sdRoundRect(double x, double y, double hx, double hy, double r) {
     return length({std::max(qx, 0.0), std::max(qy, 0.0), 0}) + std::min(std::max(qx, qy), 0.0) - r;
 }
 
-double gauss(double v, double width) {
-    return std::exp(-(v / width) * (v / width));
-}
+double gauss(double v, double width) { return std::exp(-(v / width) * (v / width)); }
 
-Vec3 reflect(Vec3 direction, Vec3 n) {
-    return direction - n * (2 * dot(direction, n));
-}
+Vec3 reflect(Vec3 direction, Vec3 n) { return direction - n * (2 * dot(direction, n)); }
 
-Vec3 toLinear(Vec3 c) {
-    return {std::pow(c.x, 2.2), std::pow(c.y, 2.2), std::pow(c.z, 2.2)};
-}
+Vec3 toLinear(Vec3 c) { return {std::pow(c.x, 2.2), std::pow(c.y, 2.2), std::pow(c.z, 2.2)}; }
 
 Vec3 toDisplay(Vec3 c) {
     // A soft shoulder keeps highlights from clipping flat; after the gamma a

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "artwork.h"
 #include "quantiser.h"
 #include "shading.h"
@@ -20,8 +22,7 @@ struct Ink {
 };
 
 // The print in lip coordinates: u across (-1..1), v up, mouth line near 0.
-Ink lipPrint(double u, double v)
-{
+Ink lipPrint(double u, double v) {
     Ink ink;
     if (std::abs(u) >= 1.0)
         return ink;
@@ -37,9 +38,10 @@ Ink lipPrint(double u, double v)
         return ink;
 
     // How far inside the lip, 0 at its rim and 1 at its fullest.
-    const double rim = upper ? std::min(v - mouthLine - gap, top - v) / std::max(0.02, top - mouthLine - gap)
-                             : std::min(mouthLine - gap - v, v - bottom)
-                                   / std::max(0.02, mouthLine - gap - bottom);
+    const double rim =
+        upper
+            ? std::min(v - mouthLine - gap, top - v) / std::max(0.02, top - mouthLine - gap)
+            : std::min(mouthLine - gap - v, v - bottom) / std::max(0.02, mouthLine - gap - bottom);
     const double fullness = clamp01(rim * 2.2);
 
     // Creases of the lips run roughly up and down, fanning out from the
@@ -55,30 +57,32 @@ Ink lipPrint(double u, double v)
     Vec3 colour = mix(deep, red, clamp01(0.3 + 0.8 * fullness + 0.3 * mottle));
     colour = mix(colour, deep, 0.35 * std::max(0.0, crease) * (1 - fullness));
     // Pale shine where the print is thickest on each lip.
-    const double shineCentreV = upper ? mouthLine + 0.25 * (top - mouthLine) + 0.05 : mouthLine - 0.35 * (mouthLine - bottom);
+    const double shineCentreV = upper ? mouthLine + 0.25 * (top - mouthLine) + 0.05
+                                      : mouthLine - 0.35 * (mouthLine - bottom);
     const double du = (u - (upper ? -0.35 : 0.25)) / 0.28;
     const double dv = (v - shineCentreV) / 0.09;
     const double shine = std::exp(-(du * du + dv * dv)) * (0.85 + 0.3 * mottle);
     colour = mix(colour, bright, clamp01(shine * 1.6));
-    colour = mix(colour, rgb(kHighlight.red, kHighlight.green, kHighlight.blue), clamp01(shine * 1.4 - 0.55));
+    colour = mix(colour, rgb(kHighlight.red, kHighlight.green, kHighlight.blue),
+                 clamp01(shine * 1.4 - 0.55));
     ink.colour = colour;
     return ink;
 }
 
 } // namespace
 
-IndexedPicture drawKiss()
-{
+IndexedPicture drawKiss() {
     constexpr int kSamples = 4;
     constexpr double kTilt = -0.2; // radians; the print lies slightly askew
-    const std::vector<ColourPixel> pixels = supersample(kWidth, kHeight, kSamples, [](double x, double y) {
-        const double px = (x - kWidth / 2.0) / (kWidth / 2.0 - 1.0);
-        const double py = -(y - kHeight / 2.0) / (kHeight / 2.0 - 1.0);
-        const double u = (px * std::cos(kTilt) - py * std::sin(kTilt)) * 1.08;
-        const double v = (px * std::sin(kTilt) + py * std::cos(kTilt)) * 1.25;
-        const Ink ink = lipPrint(u, v);
-        return Sample{ink.density > 0.5, ink.colour};
-    });
+    const std::vector<ColourPixel> pixels =
+        supersample(kWidth, kHeight, kSamples, [](double x, double y) {
+            const double px = (x - kWidth / 2.0) / (kWidth / 2.0 - 1.0);
+            const double py = -(y - kHeight / 2.0) / (kHeight / 2.0 - 1.0);
+            const double u = (px * std::cos(kTilt) - py * std::sin(kTilt)) * 1.08;
+            const double v = (px * std::sin(kTilt) + py * std::cos(kTilt)) * 1.25;
+            const Ink ink = lipPrint(u, v);
+            return Sample{ink.density > 0.5, ink.colour};
+        });
     IndexedPicture picture = quantise(kWidth, kHeight, pixels, kColours);
 
     // The palest entry becomes exactly the highlight colour.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "artwork.h"
 #include "shading.h"
 
@@ -5,8 +7,7 @@ namespace picturegen {
 
 // Pixel art on the knife's axis, from the end of the handle in the top-right
 // corner to the point of the blade in the bottom-left corner.
-IndexedPicture drawKnife()
-{
+IndexedPicture drawKnife() {
     enum : std::uint8_t { Handle, HandleShade, Grey, LightGrey };
     IndexedPicture picture;
     picture.width = 20;

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 // Draws the game's nine pictures into pictures/files, byte for byte the same
 // on every run.
 //
@@ -27,16 +29,15 @@ namespace {
 using game::PictureId;
 using namespace picturegen;
 
-void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes)
-{
+void writeFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
 }
 
-IndexedPicture drawPicture(PictureId id)
-{
+IndexedPicture drawPicture(PictureId id) {
     switch (id) {
     case PictureId::PicKnife:
         return drawKnife();
@@ -56,16 +57,15 @@ IndexedPicture drawPicture(PictureId id)
     throw std::logic_error("the crate has no palette");
 }
 
-int usage()
-{
-    std::fputs("usage: picturegen PICTURE_DIR [--fixtures DIR] [--sheet FILE.png [--zoom N]]\n", stderr);
+int usage() {
+    std::fputs("usage: picturegen PICTURE_DIR [--fixtures DIR] [--sheet FILE.png [--zoom N]]\n",
+               stderr);
     return 2;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     if (argc < 2)
         return usage();
     const std::string pictureDir = argv[1];
@@ -105,7 +105,8 @@ int main(int argc, char** argv)
             if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             QGuiApplication app(argc, argv);
-            writeContactSheet(QString::fromStdString(pictureDir), QString::fromStdString(sheetPath), zoom);
+            writeContactSheet(QString::fromStdString(pictureDir), QString::fromStdString(sheetPath),
+                              zoom);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "picturegen: %s\n", e.what());

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #include "quantiser.h"
 
 #include <algorithm>
@@ -22,8 +24,7 @@ struct Entry {
 struct Box {
     std::vector<Entry> entries;
 
-    long weight() const
-    {
+    long weight() const {
         long total = 0;
         for (const Entry& e : entries)
             total += e.count;
@@ -31,8 +32,7 @@ struct Box {
     }
     // Weighted spread along the widest channel; the box with the most of it
     // is split next.
-    double spread(int& channel) const
-    {
+    double spread(int& channel) const {
         double best = -1;
         for (int c = 0; c < 3; ++c) {
             double sum = 0, sumSq = 0, n = 0;
@@ -51,27 +51,22 @@ struct Box {
     }
 };
 
-int clampChannel(double v)
-{
-    return std::clamp(static_cast<int>(std::lround(v)), 0, 255);
-}
+int clampChannel(double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 255); }
 
-long distanceSq(const Colour& a, const std::array<double, 3>& b)
-{
+long distanceSq(const Colour& a, const std::array<double, 3>& b) {
     double d = 0;
     for (int c = 0; c < 3; ++c)
         d += (double(a[c]) - b[c]) * (double(a[c]) - b[c]);
     return static_cast<long>(d * 16);
 }
 
-double distanceSq(const std::array<double, 3>& a, const Rgb& b)
-{
+double distanceSq(const std::array<double, 3>& a, const Rgb& b) {
     const double dr = a[0] - b.red, dg = a[1] - b.green, db = a[2] - b.blue;
     return dr * dr + dg * dg + db * db;
 }
 
-int nearestEntry(const std::array<double, 3>& colour, const IndexedPicture& picture, int colourCount)
-{
+int nearestEntry(const std::array<double, 3>& colour, const IndexedPicture& picture,
+                 int colourCount) {
     int best = 0;
     double bestDistance = distanceSq(colour, picture.palette[0]);
     for (int k = 1; k < colourCount; ++k) {
@@ -86,8 +81,8 @@ int nearestEntry(const std::array<double, 3>& colour, const IndexedPicture& pict
 
 // Serpentine Floyd-Steinberg over the opaque pixels; no error flows into or
 // across the transparent ones, so the cut-out edge keeps its colours.
-void diffuseErrors(IndexedPicture& picture, const std::vector<ColourPixel>& pixels, int colourCount)
-{
+void diffuseErrors(IndexedPicture& picture, const std::vector<ColourPixel>& pixels,
+                   int colourCount) {
     const int width = picture.width, height = picture.height;
     std::vector<std::array<double, 3>> wanted(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i)
@@ -116,7 +111,8 @@ void diffuseErrors(IndexedPicture& picture, const std::vector<ColourPixel>& pixe
                 if (nx < 0 || nx >= width || ny >= height || !pixels[index(nx, ny)].opaque)
                     return;
                 for (int c = 0; c < 3; ++c)
-                    wanted[index(nx, ny)][static_cast<std::size_t>(c)] += error[static_cast<std::size_t>(c)] * share;
+                    wanted[index(nx, ny)][static_cast<std::size_t>(c)] +=
+                        error[static_cast<std::size_t>(c)] * share;
             };
             spread(1, 0, 7.0 / 16);
             spread(-1, 1, 3.0 / 16);
@@ -144,8 +140,8 @@ void diffuseErrors(IndexedPicture& picture, const std::vector<ColourPixel>& pixe
             const Rgb own{static_cast<std::uint8_t>(clampChannel(pixels[i].red)),
                           static_cast<std::uint8_t>(clampChannel(pixels[i].green)),
                           static_cast<std::uint8_t>(clampChannel(pixels[i].blue))};
-            if (std::find(picture.palette.begin(), picture.palette.begin() + colourCount, own)
-                != picture.palette.begin() + colourCount)
+            if (std::find(picture.palette.begin(), picture.palette.begin() + colourCount, own) !=
+                picture.palette.begin() + colourCount)
                 continue;
             const double d = distanceSq({pixels[i].red, pixels[i].green, pixels[i].blue},
                                         picture.palette[picture.indices[i]]);
@@ -167,8 +163,7 @@ void diffuseErrors(IndexedPicture& picture, const std::vector<ColourPixel>& pixe
 } // namespace
 
 IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& pixels,
-                        int colourCount, Mapping mapping)
-{
+                        int colourCount, Mapping mapping) {
     std::map<Colour, long> histogram;
     std::vector<Colour> rounded(pixels.size());
     for (std::size_t i = 0; i < pixels.size(); ++i) {
@@ -179,8 +174,8 @@ IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& p
         ++histogram[rounded[i]];
     }
     if (static_cast<int>(histogram.size()) < colourCount)
-        throw std::runtime_error("picture has only " + std::to_string(histogram.size())
-                                 + " colours, " + std::to_string(colourCount) + " wanted");
+        throw std::runtime_error("picture has only " + std::to_string(histogram.size()) +
+                                 " colours, " + std::to_string(colourCount) + " wanted");
 
     std::vector<Box> boxes(1);
     for (const auto& [colour, count] : histogram)
@@ -200,9 +195,10 @@ IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& p
             }
         }
         Box& box = boxes[static_cast<std::size_t>(bestBox)];
-        std::stable_sort(box.entries.begin(), box.entries.end(), [&](const Entry& a, const Entry& b) {
-            return a.colour[bestChannel] < b.colour[bestChannel];
-        });
+        std::stable_sort(box.entries.begin(), box.entries.end(),
+                         [&](const Entry& a, const Entry& b) {
+                             return a.colour[bestChannel] < b.colour[bestChannel];
+                         });
         // Split at the weighted median, but between two different values so
         // that the halves lie on either side of a plane.
         const long half = box.weight() / 2;
@@ -211,11 +207,12 @@ IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& p
         for (std::size_t i = 0; i + 1 < box.entries.size(); ++i) {
             seen += box.entries[i].count;
             cut = i + 1;
-            if (seen >= half && box.entries[i].colour[bestChannel] != box.entries[i + 1].colour[bestChannel])
+            if (seen >= half &&
+                box.entries[i].colour[bestChannel] != box.entries[i + 1].colour[bestChannel])
                 break;
         }
-        while (cut < box.entries.size()
-               && box.entries[cut - 1].colour[bestChannel] == box.entries[cut].colour[bestChannel])
+        while (cut < box.entries.size() &&
+               box.entries[cut - 1].colour[bestChannel] == box.entries[cut].colour[bestChannel])
             ++cut;
         if (cut == box.entries.size()) {
             cut = 1;
@@ -223,7 +220,8 @@ IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& p
                 ++cut;
         }
         Box upper;
-        upper.entries.assign(box.entries.begin() + static_cast<std::ptrdiff_t>(cut), box.entries.end());
+        upper.entries.assign(box.entries.begin() + static_cast<std::ptrdiff_t>(cut),
+                             box.entries.end());
         box.entries.resize(cut);
         boxes.push_back(std::move(upper));
     }
@@ -236,7 +234,8 @@ IndexedPicture quantise(int width, int height, const std::vector<ColourPixel>& p
             cluster[e.colour] = static_cast<int>(b);
 
     auto centres = [&](const std::map<Colour, int>& assignment) {
-        std::vector<std::array<double, 4>> sums(static_cast<std::size_t>(colourCount), {0, 0, 0, 0});
+        std::vector<std::array<double, 4>> sums(static_cast<std::size_t>(colourCount),
+                                                {0, 0, 0, 0});
         for (const auto& [colour, count] : histogram) {
             auto& s = sums[static_cast<std::size_t>(assignment.at(colour))];
             for (int c = 0; c < 3; ++c)

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 #include "indexedpicture.h"
@@ -14,8 +16,8 @@ struct ColourPixel {
 
 // How pixels are given their palette entries once the palette is chosen.
 enum class Mapping {
-    Nearest,        // each colour to its own cluster: flat areas stay flat
-    DiffuseErrors,  // Floyd-Steinberg error diffusion, so gradients do not band
+    Nearest,       // each colour to its own cluster: flat areas stay flat
+    DiffuseErrors, // Floyd-Steinberg error diffusion, so gradients do not band
 };
 
 // Reduces the opaque pixels to exactly colourCount distinct colours at

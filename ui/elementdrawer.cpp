@@ -1,0 +1,110 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#include "ui/elementdrawer.h"
+
+#include "pictures/picturestore.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+QColor toColor(const game::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
+
+} // namespace
+
+ElementDrawer::ElementDrawer(const game::Scene& scene, const pictures::PictureStore& store)
+    : m_scene(scene), m_store(store) {}
+
+QFont ElementDrawer::labelFont(const TwipScale& scale) {
+    QFont font(QString::fromUtf8(game::kLabelFontFamily.data(),
+                                 static_cast<qsizetype>(game::kLabelFontFamily.size())));
+    font.setStyleHint(QFont::SansSerif);
+    // Sized in pixels from the scale's own dots per inch, so that the text
+    // grows with the elements whatever device it is drawn on.
+    const qreal dotsPerInch = 1440.0 / scale.twipsPerPixel();
+    font.setPixelSize(std::max(1, qRound(game::kLabelFontPointSize * dotsPerInch / 72.0)));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QRect ElementDrawer::drawnRect(const game::SceneElement& element, const game::RectF& twips) const {
+    const QRect rect = m_scale.coveringPixels(twips);
+    if (element.kind != game::ElementKind::Label)
+        return rect;
+    // The text's ink from the label's top-left corner, a pixel wider all round
+    // for anti-aliasing.
+    const QFontMetricsF metrics(labelFont(m_scale));
+    const QRectF ink =
+        metrics.boundingRect(QString::fromStdString(element.text))
+            .translated(m_scale.toPixels(twips).topLeft() + QPointF(0, metrics.ascent()));
+    return rect | ink.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+void ElementDrawer::draw(QPainter& painter, const game::SceneElement& element, qreal ratio) {
+    if (element.kind == game::ElementKind::Picture)
+        drawPicture(painter, element, ratio);
+    else if (element.kind == game::ElementKind::Label)
+        drawLabel(painter, element);
+}
+
+void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio) {
+    if (!element.picture)
+        return;
+    game::RectF twips = element.rect();
+    if (!element.stretch) {
+        const pictures::DecodedPicture& picture = m_store.GetPicture(*element.picture);
+        twips.width = m_scale.toTwips(picture.width());
+        twips.height = m_scale.toTwips(picture.height());
+    }
+    const QRect device = m_scale.devicePixels(twips, ratio);
+    if (device.isEmpty())
+        return;
+    const QImage& image = scaledPicture(*element.picture, device.size());
+    // The image already has the device size, so the painter copies it pixel
+    // for pixel instead of filtering it a second time.
+    painter.drawImage(QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio,
+                             device.height() / ratio),
+                      image);
+}
+
+void ElementDrawer::drawLabel(QPainter& painter, const game::SceneElement& element) {
+    const QRectF rect = m_scale.toPixels(element.rect());
+    painter.fillRect(rect, toColor(element.backColor.value_or(m_scene.form().backColor)));
+    painter.setFont(labelFont(m_scale));
+    painter.setPen(toColor(m_scene.form().foreColor));
+    // Not clipped to the label: the face may set the text a pixel or two wider
+    // than the rectangle, and the free pixels before the score box take it.
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+                     QString::fromStdString(element.text));
+}
+
+const QImage& ElementDrawer::scaledPicture(game::PictureId id, QSize deviceSize) {
+    const QImage& source = m_store.GetPicture(id).image();
+    if (source.size() == deviceSize)
+        return source;
+    const auto key = std::make_pair(static_cast<int>(id),
+                                    std::make_pair(deviceSize.width(), deviceSize.height()));
+    auto found = m_scaled.find(key);
+    if (found == m_scaled.end()) {
+        // At a whole multiple of its own size a picture is enlarged pixel for
+        // pixel, so pixel art stays crisp. Otherwise it is filtered; the source
+        // is premultiplied, so filtering never pulls the colour of transparent
+        // pixels into the cut-out's edge.
+        const bool wholeMultiple =
+            deviceSize.width() % source.width() == 0 && deviceSize.height() % source.height() == 0;
+        QImage scaled =
+            source.scaled(deviceSize, Qt::IgnoreAspectRatio,
+                          wholeMultiple ? Qt::FastTransformation : Qt::SmoothTransformation);
+        if (scaled.format() != QImage::Format_ARGB32_Premultiplied)
+            scaled = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        found = m_scaled.emplace(key, std::move(scaled)).first;
+    }
+    return found->second;
+}
+
+} // namespace ui
