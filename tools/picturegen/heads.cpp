@@ -36,11 +36,11 @@ struct HeadStyle {
     double temples = 0;       // how far the hair recedes at the temples
     double hairlineSlant = 0; // how much higher the hairline lies on the viewer's right
     double hairVolume = 0.08;
-    double hairTousle = 0.3;    // how far strands wander from the combing
+    double hairTousle = 0.3;      // how far strands wander from the combing
     double hairRoughness = 0.006; // how much the tufts roughen the outline
-    double strandDensity = 90;  // strands per unit across the combing
-    double strandBreaks = 8;    // how often a strand ends, per unit along it
-    double fringeLength = 0.07; // how far the longest strands reach below the hairline
+    double strandDensity = 90;    // strands per unit across the combing
+    double strandBreaks = 8;      // how often a strand ends, per unit along it
+    double fringeLength = 0.07;   // how far the longest strands reach below the hairline
     Combing combing = Combing::Crown;
     double partingX = 0; // where the parting or crown lies across the head
     double browThickness = 0.045;
@@ -65,7 +65,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 181,
                 .colours = 159,
                 .seed = 101,
-                .skin = rgb(218, 170, 142),
+                .skin = rgb(214, 170, 150),
                 .hair = rgb(88, 58, 36),
                 .iris = rgb(74, 104, 132),
                 .lips = rgb(186, 108, 100),
@@ -82,11 +82,11 @@ HeadStyle styleFor(game::PictureId id) {
                 .strandBreaks = 5,
                 .combing = Combing::SideParting,
                 .partingX = -0.3,
-                .browThickness = 0.04,
+                .browThickness = 0.07,
                 .mouth = Mouth::Smile,
                 .glasses = true,
                 .stubble = 0.05,
-                .ruddiness = 0.5,
+                .ruddiness = 0.75,
                 .freckles = 0.25,
                 .turn = 0.14,
                 .tilt = 0.04,
@@ -97,7 +97,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 150,
                 .colours = 149,
                 .seed = 202,
-                .skin = rgb(208, 156, 128),
+                .skin = rgb(206, 160, 140),
                 .hair = rgb(140, 100, 58),
                 .iris = rgb(96, 116, 80),
                 .lips = rgb(182, 96, 88),
@@ -114,11 +114,11 @@ HeadStyle styleFor(game::PictureId id) {
                 .strandBreaks = 12,
                 .combing = Combing::SideParting,
                 .partingX = 0.3,
-                .browThickness = 0.045,
+                .browThickness = 0.075,
                 .mouth = Mouth::Grin,
                 .glasses = false,
                 .stubble = 0.06,
-                .ruddiness = 0.5,
+                .ruddiness = 0.75,
                 .freckles = 0.8,
                 .turn = -0.1,
                 .tilt = -0.06,
@@ -128,7 +128,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 161,
                 .colours = 194,
                 .seed = 303,
-                .skin = rgb(184, 142, 116),
+                .skin = rgb(178, 138, 118),
                 .hair = rgb(46, 38, 34),
                 .iris = rgb(82, 56, 36),
                 .lips = rgb(158, 96, 84),
@@ -146,11 +146,11 @@ HeadStyle styleFor(game::PictureId id) {
                 .fringeLength = 0.06,
                 .combing = Combing::Crown,
                 .partingX = -0.05,
-                .browThickness = 0.05,
+                .browThickness = 0.08,
                 .mouth = Mouth::ClosedSmile,
                 .glasses = false,
                 .stubble = 0.14,
-                .ruddiness = 0.35,
+                .ruddiness = 0.55,
                 .turn = 0.2,
                 .tilt = 0.03,
                 .nod = 0.05};
@@ -197,12 +197,12 @@ Vec3 toDisplay(Vec3 c) {
     // gentle S-curve gives the mid-tones the contrast of a print.
     auto channel = [](double v) {
         const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.25, 1 / 2.2);
-        return mix(shown, smoothstep(0.0, 1.0, shown), 0.35);
+        return mix(shown, smoothstep(0.0, 1.0, shown), 0.5);
     };
     const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
     // Film keeps less colour in its shadows than in its mid-tones.
     const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
-    return mix(Vec3{luma, luma, luma}, shown, 0.62 + 0.26 * smoothstep(0.08, 0.45, luma));
+    return mix(Vec3{luma, luma, luma}, shown, 0.72 + 0.18 * smoothstep(0.08, 0.45, luma));
 }
 
 const Vec3 kSkullCentre{0, 0.24, -0.05};
@@ -211,7 +211,8 @@ constexpr double kEyeY = 0.06;
 constexpr double kEyeX = 0.29;
 constexpr double kEyeZ = 0.61;
 constexpr double kEyeRadius = 0.135;
-constexpr double kNoseLength = 1.2;
+constexpr double kEyeHalfWidth = 0.14;
+constexpr double kNoseLength = 1.1;
 constexpr double kGlassesZ = 0.98;
 constexpr double kLensHalfWidth = 0.2, kLensHalfHeight = 0.125, kLensCorner = 0.07;
 
@@ -234,7 +235,7 @@ public:
         const double corners = m_style.mouth == Mouth::ClosedSmile
                                    ? 0.035 * smoothstep(0.5, 1.0, std::abs(x) / 0.25)
                                    : 0.0;
-        return -0.56 * m_style.jawLength + curve * x * x + corners;
+        return -0.585 * m_style.jawLength + curve * x * x + corners;
     }
     double mouthHalfWidth() const {
         switch (m_style.mouth) {
@@ -254,7 +255,12 @@ public:
     }
     double mouthLower(double x) const {
         const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
-        return mouthY(x) - (m_style.mouth == Mouth::Grin ? 0.115 : 0.045) * std::pow(u, 0.7);
+        double drop = 0.045;
+        if (m_style.mouth == Mouth::Grin)
+            drop = 0.095;
+        else if (m_style.mouth == Mouth::ClosedSmile)
+            drop = 0.012; // the lips meet
+        return mouthY(x) - drop * std::pow(u, 0.7);
     }
 
     double skin(Vec3 p) const {
@@ -266,13 +272,13 @@ public:
                  sdEllipsoid(p - Vec3{0, -0.30 * s.jawLength, 0.10},
                              {0.60 * fw, 0.62 * s.jawLength, 0.66}),
                  0.22);
-        d = smin(d, sdEllipsoid(p - Vec3{0, -0.80 * s.jawLength, 0.42}, {0.24 * fw, 0.16, 0.2}),
+        d = smin(d, sdEllipsoid(p - Vec3{0, -0.80 * s.jawLength, 0.42}, {0.27 * fw, 0.16, 0.2}),
                  0.16);
         // The jaw runs in nearly straight lines from below the ears to a
         // chin with corners, instead of rounding off like an egg.
         for (double side : {-1.0, 1.0}) {
             const double ax = 0.56 * fw, ay = -0.4 * s.jawLength;
-            const double cx = 0.28 * fw, cy = -1.0 * s.jawLength;
+            const double cx = 0.32 * fw, cy = -1.0 * s.jawLength;
             const double nx = ay - cy, ny = cx - ax; // outward normal of the line
             const double nl = std::sqrt(nx * nx + ny * ny);
             const double plane = ((side * p.x - cx) * nx + (p.y - cy) * ny) / nl;
@@ -309,9 +315,9 @@ public:
         // The bony bridge, narrower than the tip.
         d = smin(d, sdCapsule(p, {0, 0.08, 0.73}, {0, -0.12 * nl, 0.83 + 0.06 * n}, 0.03 * n),
                  0.04);
-        d = smin(d,
-                 sdEllipsoid(p - Vec3{0, -0.25 * nl, 0.86 + 0.08 * n}, Vec3{0.075, 0.075, 0.08} * n),
-                 0.06);
+        d = smin(
+            d, sdEllipsoid(p - Vec3{0, -0.25 * nl, 0.86 + 0.08 * n}, Vec3{0.075, 0.075, 0.08} * n),
+            0.06);
         for (double side : {-1.0, 1.0}) {
             const Vec3 wing = p - Vec3{side * 0.09 * n, -0.29 * nl, 0.79 + 0.05 * n};
             d = smin(d, sdEllipsoid(wing, Vec3{0.07, 0.055, 0.06} * n), 0.04);
@@ -332,9 +338,9 @@ public:
                                  {mouthHalfWidth() * 1.02, 0.03 - 0.006 * pressed, 0.09}),
                      0.03);
             d = smin(d,
-                     sdEllipsoid(p - Vec3{0, mouthLower(p.x) - 0.032, 0.74 - 0.035 * pressed},
-                                 {mouthHalfWidth() * (0.9 - 0.1 * pressed),
-                                  0.042 - 0.01 * pressed, 0.1}),
+                     sdEllipsoid(
+                         p - Vec3{0, mouthLower(p.x) - 0.032, 0.74 - 0.035 * pressed},
+                         {mouthHalfWidth() * (0.9 - 0.1 * pressed), 0.042 - 0.01 * pressed, 0.1}),
                      0.03);
         }
         // The fold under the lower lip.
@@ -354,16 +360,24 @@ public:
                      0.02);
             d = smin(d, ear, 0.05);
         }
-        return d;
+        // No face is smooth or symmetric: gentle unevenness over it all.
+        return d + 0.003 * noise3(p * 5.0, s.seed + 60) + 0.002 * noise3(p * 13.0, s.seed + 61);
     }
 
     // The almond between the lids; a smile pushes the lower lid up.
     double eyeOpening(Vec3 p, double side) const {
-        const double height = m_style.mouth == Mouth::Grin ? 0.042 : 0.048;
         const double lx = p.x - side * kEyeX;
         const double tilt = 0.12 * side * lx; // outer corners a little higher
         return sdEllipsoid(p - Vec3{side * kEyeX, kEyeY - 0.004 + tilt, kEyeZ + 0.15},
-                           {0.14, height, 0.14});
+                           {kEyeHalfWidth, eyeHalfHeight(), 0.14});
+    }
+    // A grin's cheeks push the lower lids up.
+    double eyeHalfHeight() const { return m_style.mouth == Mouth::Grin ? 0.05 : 0.056; }
+    // Where the upper and lower lids' rims cross x, seen from the front.
+    double lidRimY(double x, double side, double upper) const {
+        const double lx = x - side * kEyeX;
+        const double open = std::sqrt(clamp01(1 - std::pow(lx / kEyeHalfWidth, 2)));
+        return kEyeY - 0.004 + 0.12 * side * lx + upper * eyeHalfHeight() * open;
     }
 
     double mouthOpening(Vec3 p) const {
@@ -602,7 +616,7 @@ struct Lights {
     explicit Lights(const HeadStyle& style)
         : m_turn(style.turn), m_tilt(style.tilt), m_nod(style.nod) {
         view = intoHead({0, 0, 1});
-        key = intoHead(normalize({-0.7, 0.62, 0.42}));
+        key = intoHead(normalize({-0.6, 0.55, 0.58}));
         fill = intoHead(normalize({0.8, -0.05, 0.6}));
         rim = intoHead(normalize({0.55, 0.45, -0.7}));
     }
@@ -639,20 +653,37 @@ double strandValue(const HeadStyle& style, const StrandPlace& place, double& shi
                    (0.7 + 0.45 * smoothstep(-0.45, 0.45, clump)));
 }
 
+// How strongly a lock of a few strands shines at a point, 0..1.5: a few
+// locks shine, most barely, and each one fades in and out along its length.
+double lockGlint(const HeadStyle& style, const StrandPlace& place) {
+    const double u = place.across * style.strandDensity * 0.3;
+    const double lock = double(hash3(int(std::floor(u)), 4, 1, style.seed + 33) & 0xffff) / 65535.0;
+    const double along =
+        0.5 + 0.5 * noise3({std::floor(u) * 0.71, place.along * 6, 5.5}, style.seed + 34);
+    return 1.5 * std::pow(lock, 2.5) * smoothstep(0.2, 0.8, along) + 0.1;
+}
+
 Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     const HeadStyle& s = model.style();
     const StrandPlace place = model.strandPlace(p);
     double shift = 0;
     const double value = strandValue(s, place, shift);
+    // Locks of a few strands each lie a little apart, so darker gaps run
+    // between them, at a scale that still shows when the picture is small.
+    const double lockU = place.across * s.strandDensity * 0.3;
+    const double lockEdge = std::abs(lockU - std::floor(lockU) - 0.5) * 2;
+    const double lockTone =
+        double(hash3(int(std::floor(lockU)), 6, 2, s.seed + 35) & 0xffff) / 65535.0;
+    const double lockShade = (0.75 + 0.45 * lockTone) * (1 - 0.35 * smoothstep(0.5, 1.0, lockEdge));
     Surface surface;
-    surface.albedo = toLinear(s.hair) * (0.35 + 0.9 * value);
+    surface.albedo = toLinear(s.hair) * ((0.35 + 0.9 * value) * lockShade);
     // The scalp shows through the parting.
     if (s.combing == Combing::SideParting) {
         // Strands dive into the parting, so it shows as a thin shaded line.
         const double towards = smoothstep(0.6, 0.85, p.y);
         surface.albedo = surface.albedo * (1 - 0.45 * gauss(p.x - s.partingX, 0.03) * towards);
-        surface.albedo = mix(surface.albedo, toLinear(s.skin) * 0.35,
-                             0.6 * gauss(p.x - s.partingX, 0.01) * towards);
+        surface.albedo = mix(surface.albedo, toLinear(s.skin) * 0.3,
+                             0.35 * gauss(p.x - s.partingX, 0.007) * towards);
     }
     surface.normal = normalize(n + place.direction * (0.4 * (value - 0.5)));
     surface.wrap = {0.3, 0.28, 0.26};
@@ -660,9 +691,12 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     surface.tangent =
         normalize(place.direction - surface.normal * dot(place.direction, surface.normal) +
                   surface.normal * shift);
-    surface.gloss = 0.12;
+    // Light catches some locks and misses the next, so the shine breaks
+    // into streaks instead of lying over the hair like a glaze.
+    const double lockShine = lockGlint(s, place);
+    surface.gloss = 0.2 * lockShine;
     surface.shininess = 90;
-    surface.sheen = 0.16;
+    surface.sheen = 0.1 * lockShine;
     return surface;
 }
 
@@ -719,8 +753,10 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
     // Blotches and pores.
     albedo = albedo * (1.0 + 0.1 * fbm(p * 5.0, 3, s.seed + 8));
     // Broad patches drift between sallow and pink.
-    albedo = mix(albedo, albedo * Vec3{1.03, 0.97, 0.88}, 0.8 * std::max(0.0, fbm(p * 2.5, 2, s.seed + 17)));
-    albedo = mix(albedo, albedo * Vec3{1.04, 0.92, 0.94}, 0.8 * std::max(0.0, -fbm(p * 2.5, 2, s.seed + 17)));
+    albedo = mix(albedo, albedo * Vec3{1.03, 0.97, 0.88},
+                 0.8 * std::max(0.0, fbm(p * 2.5, 2, s.seed + 17)));
+    albedo = mix(albedo, albedo * Vec3{1.04, 0.92, 0.94},
+                 0.8 * std::max(0.0, -fbm(p * 2.5, 2, s.seed + 17)));
     albedo = mix(albedo, albedo * Vec3{1.04, 0.9, 0.9},
                  0.5 * std::max(0.0, fbm(p * 14.0, 2, s.seed + 16)));
     albedo = albedo * (1.0 + 0.05 * pores);
@@ -729,17 +765,22 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
                           0.8 * gauss(p.x, 0.08) * gauss(p.y + 0.3, 0.09) +
                           0.8 * smoothstep(0.62, 0.72, ax) * smoothstep(-0.25, 0.0, p.y) +
                           0.3 * gauss(p.y - kEyeY + 0.08, 0.04) * gauss(ax - kEyeX, 0.15);
-    albedo = mix(albedo, albedo * Vec3{1.06, 0.86, 0.86}, clamp01(warmth) * s.ruddiness);
+    albedo = mix(albedo, albedo * Vec3{1.05, 0.82, 0.86}, clamp01(warmth) * s.ruddiness);
     // Redder round the wings of the nose, darker and a little violet under
     // the eyes.
     albedo = mix(albedo, albedo * Vec3{1.04, 0.84, 0.84},
                  0.6 * gauss(ax - 0.1, 0.05) * gauss(p.y + 0.34, 0.05));
     albedo = albedo * mix(Vec3{1, 1, 1}, Vec3{0.88, 0.84, 0.88},
                           gauss(p.y - kEyeY + 0.085, 0.035) * gauss(ax - kEyeX, 0.1));
+    // The whole socket, lids and inner corners, is a shade darker and
+    // pinker than the cheek.
+    albedo = albedo * mix(Vec3{1, 1, 1}, Vec3{0.86, 0.8, 0.8},
+                          gauss(p.y - kEyeY - 0.01, 0.08) * gauss(ax - kEyeX + 0.04, 0.13));
     // Freckles over the nose and the cheeks, a few moles and spots anywhere.
-    const double freckleArea =
-        s.freckles * (gauss(p.y + 0.12, 0.14) * gauss(ax - 0.2, 0.25) + 0.3 * smoothstep(0.3, 0.6, p.y));
-    const double freckle = marks(p.x, p.y + 0.3 * p.z, 0.026, 0.6 * freckleArea, 0.009, s.seed + 50);
+    const double freckleArea = s.freckles * (gauss(p.y + 0.12, 0.14) * gauss(ax - 0.2, 0.25) +
+                                             0.3 * smoothstep(0.3, 0.6, p.y));
+    const double freckle =
+        marks(p.x, p.y + 0.3 * p.z, 0.026, 0.6 * freckleArea, 0.009, s.seed + 50);
     albedo = mix(albedo, albedo * Vec3{0.86, 0.72, 0.62}, 0.55 * freckle);
     const double mole = marks(p.x, p.y + 0.3 * p.z, 0.22, 0.1, 0.011, s.seed + 51);
     albedo = mix(albedo, albedo * Vec3{0.5, 0.38, 0.32}, mole);
@@ -779,26 +820,32 @@ Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
     const double upperLip = smoothstep(up + 0.062, up + 0.03, p.y) * smoothstep(up - 0.01, up, p.y);
     const double lowerLip =
         smoothstep(low - 0.09, low - 0.05, p.y) * smoothstep(low + 0.01, low, p.y);
-    lipBand = std::max(upperLip, lowerLip) *
-              smoothstep(model.mouthHalfWidth() * 1.05, model.mouthHalfWidth() * 0.7, ax) *
-              smoothstep(0.62, 0.7, p.z);
-    const Vec3 lipColour = s.lips * (1.0 + 0.08 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
-    albedo = mix(albedo, lipColour, 0.65 * clamp01(lipBand));
+    const double onMouth =
+        smoothstep(model.mouthHalfWidth() * 1.05, model.mouthHalfWidth() * 0.7, ax) *
+        smoothstep(0.62, 0.7, p.z);
+    lipBand = std::max(upperLip, lowerLip) * onMouth;
+    // Fine creases run up and down the lips; the upper lip is the darker and
+    // redder of the two.
+    const Vec3 lipColour = s.lips * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
+    albedo = mix(albedo, lipColour * Vec3{0.86, 0.8, 0.82}, 0.8 * clamp01(upperLip * onMouth));
+    albedo = mix(albedo, lipColour, 0.65 * clamp01(lowerLip * onMouth));
     if (s.mouth == Mouth::ClosedSmile) {
         const double line =
-            gauss(p.y - model.mouthY(p.x), 0.01) *
+            gauss(p.y - model.mouthY(p.x), 0.007) *
             smoothstep(model.mouthHalfWidth() * 1.1, model.mouthHalfWidth() * 0.5, ax);
         albedo = albedo * (1.0 - 0.55 * line);
     }
     return albedo;
 }
 
-Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo) {
+// browBand says how much of the point is brow.
+Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo, double& browBand) {
     const HeadStyle& s = model.style();
+    browBand = 0;
     for (double side : {-1.0, 1.0}) {
         // Eyebrows: hairs laid along an arch, slanting out from the nose.
         const double bx = (p.x - side * kEyeX) / 0.22;
-        const double arch = kEyeY + 0.165 + 0.04 * (1 - bx * bx) - 0.02 * side * bx;
+        const double arch = kEyeY + 0.15 + 0.04 * (1 - bx * bx) - 0.02 * side * bx;
         const double towardsNose = clamp01(0.5 - 0.5 * side * bx);
         // Thick and soft near the nose, thinning to a point at the temple.
         const double thickness = s.browThickness * std::sqrt(clamp01(towardsNose * 1.15 + 0.02)) *
@@ -806,19 +853,22 @@ Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo) {
         // The lower edge is the firmer one; upwards the hairs thin out.
         const double rise = p.y - arch;
         const double across = rise > 0 ? smoothstep(thickness * 1.5, thickness * 0.1, rise)
-                                       : smoothstep(thickness * 0.9, thickness * 0.35, -rise);
+                                       : smoothstep(thickness * 1.0, thickness * 0.2, -rise);
         const double band = smoothstep(1.0, 0.6, std::abs(bx + 0.05 * side)) *
                             smoothstep(-1.15, -0.8, side * bx) * across;
         const double tilt =
             side > 0 ? 0.35 - 0.9 * towardsNose : 3.14159 - 0.35 + 0.9 * towardsNose;
         const double hairs =
             hairStrokes(p.x, p.y, 0.009, 0.04, tilt, s.seed + 40 + (side > 0 ? 1 : 0));
-        albedo = mix(albedo, s.hair * 0.55, clamp01(band * (0.15 + 0.8 * hairs)));
+        // Brows are darker and browner than the hair on the head.
+        const Vec3 brow = mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.35);
+        albedo = mix(albedo, brow, clamp01(band * (0.5 + 0.5 * hairs)));
+        browBand = std::max(browBand, band);
         // Lashes darken the rim of the upper lid.
         const double lid = model.eyeOpening(p, side);
         if (p.y > kEyeY - 0.01 && std::abs(p.x - side * kEyeX) < 0.16)
-            albedo = albedo * (1.0 - 0.6 * smoothstep(0.022, 0.0, lid) -
-                               0.22 * gauss(lid - 0.034, 0.009));
+            albedo = albedo *
+                     (1.0 - 0.55 * smoothstep(0.016, 0.0, lid) - 0.22 * gauss(lid - 0.034, 0.009));
     }
     return albedo;
 }
@@ -827,26 +877,34 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     const HeadStyle& s = model.style();
     const double ax = std::abs(p.x);
     const double pores = fbm(p * 140.0, 2, s.seed + 7);
-    double lipBand = 0;
-    Vec3 albedo =
-        withBrowsAndLashes(model, p, withMouth(model, p, skinTone(model, p, pores), lipBand));
+    double lipBand = 0, browBand = 0;
+    Vec3 albedo = withBrowsAndLashes(
+        model, p, withMouth(model, p, skinTone(model, p, pores), lipBand), browBand);
     // Where the hair thins out, its roots and shadow darken the scalp.
     const double roots = smoothstep(-0.03, 0.05, p.y - model.hairlineY(p));
     albedo = mix(albedo, mix(albedo * 0.7, s.hair, 0.4), 0.6 * roots);
     Surface surface;
     surface.albedo = toLinear(albedo);
     // Pores break up the highlights as well as the colour.
+    // Pores, and the soft dents and swellings of real skin a few of them
+    // across, keep the shading from running like plastic.
     surface.normal = normalize(
-        n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08);
+        n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08 +
+        Vec3{noise3(p * 45.0, s.seed + 18), noise3(p * 45.0, s.seed + 19), 0} * 0.05 +
+        Vec3{noise3(p * 18.0, s.seed + 21), noise3(p * 18.0, s.seed + 22), 0} * 0.05);
     surface.wrap = {0.5, 0.22, 0.14};
     // Skin shines on the forehead, the nose and the cheekbones.
     const double oily =
-        gauss(p.x, 0.08) * smoothstep(-0.42, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
+        gauss(p.x, 0.06) * gauss(p.y + 0.28 * kNoseLength * s.noseSize, 0.07) *
+            smoothstep(0.8, 0.9, p.z) +
+        0.3 * gauss(p.x, 0.04) * smoothstep(-0.3, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
         0.8 * gauss(p.x + 0.1, 0.2) * smoothstep(0.25, 0.35, p.y) * smoothstep(0.7, 0.5, p.y) +
         0.6 * gauss(ax - 0.42, 0.08) * gauss(p.y + 0.05, 0.06);
-    surface.gloss = 0.12 + 0.7 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores));
+    // Brow hairs are matt.
+    surface.gloss =
+        (0.12 + 0.7 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores))) * (1 - 0.8 * browBand);
     surface.shininess = 90;
-    surface.sheen = 0.08 + 0.1 * lipBand;
+    surface.sheen = (0.08 + 0.1 * lipBand) * (1 - 0.8 * browBand);
     return surface;
 }
 
@@ -865,13 +923,19 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     // one at the iris's rim.
     const double fibres = noise3({around * 9, angle * 6, 2}, s.seed + 11) +
                           0.5 * noise3({around * 23, angle * 14, 3}, s.seed + 15);
-    Vec3 iris = s.iris * (0.85 + 0.3 * fibres);
-    iris = mix(iris, s.iris * Vec3{1.5, 1.3, 0.9}, 0.5 * smoothstep(0.3, 0.18, angle));
+    Vec3 iris = s.iris * (1.0 + 0.35 * fibres);
+    iris = mix(iris, s.iris * Vec3{1.3, 1.2, 0.9}, 0.35 * smoothstep(0.3, 0.18, angle));
     iris = mix(iris, s.iris * 0.45, smoothstep(0.32, 0.43, angle));
-    Vec3 albedo = rgb(168, 152, 144);
-    albedo = mix(albedo, rgb(214, 160, 150), 0.4 * smoothstep(0.5, 0.9, angle)); // pink corners
+    Vec3 albedo = rgb(198, 178, 168);
+    albedo = mix(albedo, rgb(206, 150, 140), 0.5 * smoothstep(0.5, 0.9, angle)); // pink corners
     albedo = mix(albedo, iris, smoothstep(kIris + 0.02, kIris - 0.02, angle));
     albedo = mix(albedo, rgb(8, 7, 7), smoothstep(kPupil + 0.02, kPupil - 0.01, angle));
+    // The lashes fringe the upper lid's rim with a dark line over the
+    // eyeball; the lower rim has a fainter one.
+    const double upperRim = model.lidRimY(p.x, side, 1.0),
+                 lowerRim = model.lidRimY(p.x, side, -1.0);
+    albedo = albedo * (1.0 - 0.85 * smoothstep(upperRim - 0.026, upperRim - 0.008, p.y) -
+                       0.3 * smoothstep(lowerRim + 0.016, lowerRim + 0.004, p.y));
     Surface surface;
     surface.albedo = toLinear(albedo);
     surface.normal = n;
@@ -908,12 +972,12 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         const double u = std::abs(p.x) / (0.088 + 0.03 * std::abs(p.x));
         const double frac = u - std::floor(u);
         const double gap = smoothstep(0.0, 0.09, frac) * smoothstep(1.0, 0.93, frac);
-        const double round = 0.82 + 0.18 * std::sin(3.14159 * frac);
+        const double round = 0.9 + 0.1 * std::sin(3.14159 * frac);
         const double corner = 1.0 - 0.55 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
-        const double tone = (0.5 + 0.5 * gap) * round * corner * (1.0 - 0.3 * lower);
-        return plainSurface(rgb(244, 236, 214) * tone, n, 0.35 * gap, 80);
+        const double tone = (0.78 + 0.22 * gap) * round * corner * (1.0 - 0.3 * lower);
+        return plainSurface(rgb(238, 226, 200) * tone, n, 0.25 * gap, 60);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
@@ -948,8 +1012,8 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         material == Material::Skin
             ? Vec3{std::pow(shadow, 0.7), std::pow(shadow, 1.0), std::pow(shadow, 1.15)}
             : Vec3{shadow, shadow, shadow};
-    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.65;
-    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.2 * ao);
+    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.5;
+    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.14 * ao);
     const double sky = 0.5 + 0.5 * dot(n, lights.intoHead({0, 1, 0}));
     const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.11 * ao * (0.5 + 0.5 * sky));
     Vec3 colour = surface.albedo * (key + fill + ambient);
@@ -981,9 +1045,9 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         // camera, mirrored in the cornea.
         const Vec3 mirrored = reflect(lights.view * -1.0, n);
         const Vec3 source = normalize(lights.key + lights.view * 2.0);
-        colour = colour + Vec3{1.4, 1.4, 1.4} * smoothstep(0.982, 0.992, dot(mirrored, source));
+        colour = colour + Vec3{1.4, 1.4, 1.4} * smoothstep(0.972, 0.986, dot(mirrored, source));
         // The upper lid shades the top of the eyeball.
-        colour = colour * (1.0 - 0.8 * smoothstep(kEyeY - 0.045, kEyeY + 0.04, p.y));
+        colour = colour * (1.0 - 0.6 * smoothstep(kEyeY - 0.025, kEyeY + 0.045, p.y));
     }
     return colour;
 }
@@ -1027,13 +1091,13 @@ Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
     // just outside it meets one when the strand there is long enough.
     Material nearest;
     model.distance(closestPoint, &nearest);
-    if (nearest == Material::Hair && closest < 0.03) {
+    if (nearest == Material::Hair && closest < 0.05) {
         const StrandPlace place = model.strandPlace(closestPoint);
         const double u = place.across * model.style().strandDensity * 0.6;
         const double reach =
-            0.018 *
+            0.045 *
             std::pow(double(hash3(int(std::floor(u)), 2, 9, model.style().seed) & 0xffff) / 65535.0,
-                     3);
+                     5);
         const double frac = u - std::floor(u);
         if (closest < reach && std::abs(frac - 0.5) < 0.3) {
             hit.found = true;
@@ -1139,8 +1203,8 @@ IndexedPicture drawHead(game::PictureId id) {
         if (rowHits(y, left, right))
             widest = std::max(widest, 2 * std::max(-left, right) + 0.02);
     // Model units per pixel, down the picture and across it.
-    const double scaleY = std::max((top - chin) / (style.height - 0.5),
-                                   widest / (style.width * style.stretch));
+    const double scaleY =
+        std::max((top - chin) / (style.height - 0.5), widest / (style.width * style.stretch));
     const double scaleX = scaleY * style.stretch;
     const double chinY = chin + 0.3 * scaleY;
 
