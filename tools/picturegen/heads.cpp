@@ -78,6 +78,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .hairlineSlant = 0.08,
                 .hairVolume = 0.10,
                 .hairTousle = 0.25,
+                .hairRoughness = 0.012,
                 .strandDensity = 95,
                 .strandBreaks = 5,
                 .combing = Combing::SideParting,
@@ -98,7 +99,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .colours = 149,
                 .seed = 202,
                 .skin = rgb(206, 160, 140),
-                .hair = rgb(140, 100, 58),
+                .hair = rgb(132, 98, 62),
                 .iris = rgb(96, 116, 80),
                 .lips = rgb(182, 96, 88),
                 .faceWidth = 0.96,
@@ -110,6 +111,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .hairlineSlant = -0.1,
                 .hairVolume = 0.09,
                 .hairTousle = 0.6,
+                .hairRoughness = 0.014,
                 .strandDensity = 80,
                 .strandBreaks = 12,
                 .combing = Combing::SideParting,
@@ -202,7 +204,7 @@ Vec3 toDisplay(Vec3 c) {
     const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
     // Film keeps less colour in its shadows than in its mid-tones.
     const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
-    return mix(Vec3{luma, luma, luma}, shown, 0.72 + 0.18 * smoothstep(0.08, 0.45, luma));
+    return mix(Vec3{luma, luma, luma}, shown, 0.66 + 0.22 * smoothstep(0.08, 0.45, luma));
 }
 
 const Vec3 kSkullCentre{0, 0.24, -0.05};
@@ -396,10 +398,10 @@ public:
         const double hw = mouthHalfWidth() * 0.9;
         // The upper row hangs from the upper lip; a grin shows the lower row
         // too, with a dark gap between them.
-        const double archZ = 0.66 - 1.1 * p.x * p.x;
+        const double archZ = 0.7 - 1.1 * p.x * p.x; // just behind the lips
         const double upperRow =
-            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.022, p.z - archZ - 0.02},
-                        {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.026, 0.06});
+            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.008, p.z - archZ - 0.02},
+                        {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.04, 0.06});
         if (m_style.mouth != Mouth::Grin)
             return upperRow;
         const double lowerRow = sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ},
@@ -776,6 +778,10 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
     // pinker than the cheek.
     albedo = albedo * mix(Vec3{1, 1, 1}, Vec3{0.86, 0.8, 0.8},
                           gauss(p.y - kEyeY - 0.01, 0.08) * gauss(ax - kEyeX + 0.04, 0.13));
+    // Nostrils: dark holes under the wings, whatever light reaches them.
+    const double nose = s.noseSize, noseBase = -0.29 * kNoseLength * nose - 0.045;
+    albedo = albedo * (1.0 - 0.7 * gauss(ax - 0.07 * nose, 0.022) * gauss(p.y - noseBase, 0.014) *
+                                 smoothstep(0.72, 0.8, p.z));
     // Freckles over the nose and the cheeks, a few moles and spots anywhere.
     const double freckleArea = s.freckles * (gauss(p.y + 0.12, 0.14) * gauss(ax - 0.2, 0.25) +
                                              0.3 * smoothstep(0.3, 0.6, p.y));
@@ -794,7 +800,7 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
                          smoothstep(0.45, 0.6, p.z + 0.2 * (0.5 - ax)) * (1 - 0.65 * aboveMouth);
     const double grey = (albedo.x + albedo.y + albedo.z) / 3;
     albedo =
-        mix(albedo, Vec3{grey * 0.95, grey * 0.97, grey * 1.02}, beard * (0.1 + 0.3 * s.stubble));
+        mix(albedo, Vec3{grey * 0.92, grey * 0.96, grey * 1.02}, beard * (0.18 + 0.5 * s.stubble));
     if (s.stubble > 0) {
         const double stubble = hairStrokes(p.x, p.y, 0.012, 0.008, -1.3, s.seed + 9);
         albedo = mix(albedo, s.hair * 0.8, beard * stubble * s.stubble * 0.6);
@@ -829,6 +835,10 @@ Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
     const Vec3 lipColour = s.lips * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
     albedo = mix(albedo, lipColour * Vec3{0.86, 0.8, 0.82}, 0.8 * clamp01(upperLip * onMouth));
     albedo = mix(albedo, lipColour, 0.65 * clamp01(lowerLip * onMouth));
+    // The corners of the mouth tuck into the cheeks, deep and dark.
+    const double cornerX = model.mouthHalfWidth() * 0.98;
+    const double corner = gauss(ax - cornerX, 0.03) * gauss(p.y - model.mouthY(cornerX), 0.025);
+    albedo = albedo * (1.0 - 0.45 * corner);
     if (s.mouth == Mouth::ClosedSmile) {
         const double line =
             gauss(p.y - model.mouthY(p.x), 0.007) *
@@ -976,8 +986,8 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         const double corner = 1.0 - 0.55 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
-        const double tone = (0.78 + 0.22 * gap) * round * corner * (1.0 - 0.3 * lower);
-        return plainSurface(rgb(238, 226, 200) * tone, n, 0.25 * gap, 60);
+        const double tone = (0.88 + 0.12 * gap) * round * corner * (1.0 - 0.3 * lower);
+        return plainSurface(rgb(242, 224, 198) * tone, n, 0.25 * gap, 60);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
@@ -997,7 +1007,7 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
            const Surface& surface) {
     const Vec3 n = surface.normal;
     double ao = model.occlusion(p, n);
-    const double softness = material == Material::Skin ? 3.5 : 8.0;
+    const double softness = material == Material::Skin ? 2.2 : 6.0;
     double shadow = model.softShadow(p + n * 0.004, lights.key, softness);
     if (material == Material::Skin || material == Material::Eye)
         shadow = std::min(shadow, 0.3 + 0.7 * model.frameShadow(p + n * 0.004, lights.key));
@@ -1020,8 +1030,7 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
 
     // A faint rim from behind, strongest where the surface turns away.
     const double edge = std::pow(clamp01(1 - dot(n, lights.view)), 3);
-    colour =
-        colour + Vec3{0.75, 0.8, 0.95} * (0.35 * edge * clamp01(dot(n, lights.rim) + 0.3) * ao);
+    colour = colour + Vec3{0.75, 0.8, 0.95} * (0.2 * edge * clamp01(dot(n, lights.rim) + 0.1) * ao);
 
     const Vec3 half = normalize(lights.key + lights.view);
     double highlight = 0, broad = 0;
@@ -1156,7 +1165,7 @@ std::vector<ColourPixel> soften(int width, int height, const std::vector<ColourP
                     const ColourPixel& n = pixels[static_cast<std::size_t>(ny * width + nx)];
                     if (!n.opaque)
                         continue;
-                    const double w = dx == 0 && dy == 0 ? 9.0 : (dx == 0 || dy == 0 ? 1.0 : 0.5);
+                    const double w = dx == 0 && dy == 0 ? 6.0 : (dx == 0 || dy == 0 ? 1.0 : 0.5);
                     red += n.red * w;
                     green += n.green * w;
                     blue += n.blue * w;
@@ -1170,6 +1179,27 @@ std::vector<ColourPixel> soften(int width, int height, const std::vector<ColourP
         }
     }
     return soft;
+}
+
+// Film grain, strongest in the mid-tones, with a little colour in it as a
+// camera's sensor has.
+void addGrain(const HeadStyle& style, std::vector<ColourPixel>& pixels) {
+    auto signedHash = [](std::uint32_t h) {
+        return (double(h & 0xff) + double((h >> 8) & 0xff) - 255.0) / 255.0;
+    };
+    for (int y = 0; y < style.height; ++y) {
+        for (int x = 0; x < style.width; ++x) {
+            ColourPixel& pixel = pixels[static_cast<std::size_t>(y * style.width + x)];
+            const double grain = signedHash(hash3(x, y, 77, style.seed));
+            const double redShift = signedHash(hash3(x, y, 78, style.seed));
+            const double blueShift = signedHash(hash3(x, y, 79, style.seed));
+            const double luma = (pixel.red + pixel.green + pixel.blue) / 765.0;
+            const double amount = 6.0 * (0.4 + 2.4 * luma * (1 - luma));
+            pixel.red += grain * amount + redShift * amount * 0.35;
+            pixel.green += grain * amount;
+            pixel.blue += grain * amount + blueShift * amount * 0.35;
+        }
+    }
 }
 
 } // namespace
@@ -1214,19 +1244,7 @@ IndexedPicture drawHead(game::PictureId id) {
                           chinY + (style.height - y) * scaleY);
         });
     pixels = soften(style.width, style.height, pixels);
-    // A touch of film grain, stronger in the mid-tones.
-    for (int y = 0; y < style.height; ++y) {
-        for (int x = 0; x < style.width; ++x) {
-            ColourPixel& pixel = pixels[static_cast<std::size_t>(y * style.width + x)];
-            const std::uint32_t h = hash3(x, y, 77, style.seed);
-            const double grain = (double(h & 0xff) + double((h >> 8) & 0xff) - 255.0) / 255.0;
-            const double luma = (pixel.red + pixel.green + pixel.blue) / 765.0;
-            const double amount = 5.0 * (0.4 + 2.4 * luma * (1 - luma));
-            pixel.red += grain * amount;
-            pixel.green += grain * amount;
-            pixel.blue += grain * amount;
-        }
-    }
+    addGrain(style, pixels);
     // Nothing is paler than the kiss's highlight.
     for (ColourPixel& pixel : pixels) {
         pixel.red = std::min(pixel.red, 246.0);
