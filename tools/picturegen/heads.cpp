@@ -87,7 +87,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .mouth = Mouth::Smile,
                 .glasses = true,
                 .stubble = 0.05,
-                .ruddiness = 0.75,
+                .ruddiness = 0.65,
                 .freckles = 0.25,
                 .turn = 0.14,
                 .tilt = 0.04,
@@ -116,11 +116,11 @@ HeadStyle styleFor(game::PictureId id) {
                 .strandBreaks = 12,
                 .combing = Combing::SideParting,
                 .partingX = 0.3,
-                .browThickness = 0.075,
+                .browThickness = 0.064,
                 .mouth = Mouth::Grin,
                 .glasses = false,
                 .stubble = 0.06,
-                .ruddiness = 0.75,
+                .ruddiness = 0.55,
                 .freckles = 0.8,
                 .turn = -0.1,
                 .tilt = -0.06,
@@ -204,7 +204,12 @@ Vec3 toDisplay(Vec3 c) {
     const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
     // Film keeps less colour in its shadows than in its mid-tones.
     const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
-    return mix(Vec3{luma, luma, luma}, shown, 0.66 + 0.22 * smoothstep(0.08, 0.45, luma));
+    const Vec3 toned =
+        mix(Vec3{luma, luma, luma}, shown, 0.66 + 0.22 * smoothstep(0.08, 0.45, luma));
+    // and prints its shadows a little warmer and its highlights a little
+    // yellower than a renderer's neutral grey.
+    const double t = smoothstep(0.15, 0.85, luma);
+    return toned * mix(Vec3{1.02, 0.97, 0.95}, Vec3{1.01, 1.0, 0.95}, t);
 }
 
 const Vec3 kSkullCentre{0, 0.24, -0.05};
@@ -493,6 +498,10 @@ public:
              noise3({place.across * s.strandDensity * 0.5, place.along * 8, 1.5}, s.seed + 5);
         d -= grow * 0.7 * s.hairRoughness *
              noise3({place.across * s.strandDensity * 0.25, place.along * 3, 4.5}, s.seed + 6);
+        // Tufts lift out of the mass here and there, so the outline is
+        // never one smooth curve.
+        d -= grow * s.hairVolume * 0.3 *
+             std::max(0.0, noise3({place.across * 30, place.along * 5, 7.5}, s.seed + 36) - 0.1);
         return smax(d, line - 0.06 - p.y, 0.02);
     }
 
@@ -662,7 +671,7 @@ double lockGlint(const HeadStyle& style, const StrandPlace& place) {
     const double lock = double(hash3(int(std::floor(u)), 4, 1, style.seed + 33) & 0xffff) / 65535.0;
     const double along =
         0.5 + 0.5 * noise3({std::floor(u) * 0.71, place.along * 6, 5.5}, style.seed + 34);
-    return 1.5 * std::pow(lock, 2.5) * smoothstep(0.2, 0.8, along) + 0.1;
+    return 1.2 * std::pow(lock, 2.5) * smoothstep(0.2, 0.8, along) + 0.1;
 }
 
 Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
@@ -871,7 +880,7 @@ Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo, double& bro
         const double hairs =
             hairStrokes(p.x, p.y, 0.009, 0.04, tilt, s.seed + 40 + (side > 0 ? 1 : 0));
         // Brows are darker and browner than the hair on the head.
-        const Vec3 brow = mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.35);
+        const Vec3 brow = mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.25);
         albedo = mix(albedo, brow, clamp01(band * (0.5 + 0.5 * hairs)));
         browBand = std::max(browBand, band);
         // Lashes darken the rim of the upper lid.
