@@ -68,7 +68,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .skin = rgb(214, 170, 150),
                 .hair = rgb(88, 58, 36),
                 .iris = rgb(74, 104, 132),
-                .lips = rgb(186, 108, 100),
+                .lips = rgb(178, 96, 90),
                 .faceWidth = 0.86,
                 .jawLength = 0.96,
                 .noseSize = 0.95,
@@ -101,11 +101,11 @@ HeadStyle styleFor(game::PictureId id) {
                 .skin = rgb(206, 160, 140),
                 .hair = rgb(132, 98, 62),
                 .iris = rgb(96, 116, 80),
-                .lips = rgb(182, 96, 88),
+                .lips = rgb(176, 90, 84),
                 .faceWidth = 0.96,
                 .jawLength = 0.97,
                 .noseSize = 1.08,
-                .earSize = 1.1,
+                .earSize = 0.95,
                 .hairline = 0.48,
                 .temples = 0.16,
                 .hairlineSlant = -0.1,
@@ -133,7 +133,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .skin = rgb(178, 138, 118),
                 .hair = rgb(46, 38, 34),
                 .iris = rgb(82, 56, 36),
-                .lips = rgb(158, 96, 84),
+                .lips = rgb(150, 84, 76),
                 .faceWidth = 0.94,
                 .jawLength = 1.0,
                 .noseSize = 1.05,
@@ -264,7 +264,7 @@ public:
         const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
         double drop = 0.045;
         if (m_style.mouth == Mouth::Grin)
-            drop = 0.095;
+            drop = 0.08;
         else if (m_style.mouth == Mouth::ClosedSmile)
             drop = 0.012; // the lips meet
         return mouthY(x) - drop * std::pow(u, 0.7);
@@ -493,7 +493,7 @@ public:
         // Locks stand out from the mass, and the strands roughen its edge.
         const StrandPlace place = strandPlace(p);
         const double lock = noise3({place.across * 14, place.along * 3, 0.5}, s.seed + 4);
-        d -= grow * s.hairVolume * 0.25 * lock;
+        d -= grow * s.hairVolume * 0.35 * lock;
         d -= grow * s.hairRoughness *
              noise3({place.across * s.strandDensity * 0.5, place.along * 8, 1.5}, s.seed + 5);
         d -= grow * 0.7 * s.hairRoughness *
@@ -685,7 +685,7 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     const double lockEdge = std::abs(lockU - std::floor(lockU) - 0.5) * 2;
     const double lockTone =
         double(hash3(int(std::floor(lockU)), 6, 2, s.seed + 35) & 0xffff) / 65535.0;
-    const double lockShade = (0.75 + 0.45 * lockTone) * (1 - 0.35 * smoothstep(0.5, 1.0, lockEdge));
+    const double lockShade = (0.75 + 0.45 * lockTone) * (1 - 0.5 * smoothstep(0.4, 1.0, lockEdge));
     Surface surface;
     surface.albedo = toLinear(s.hair) * ((0.35 + 0.9 * value) * lockShade);
     // The scalp shows through the parting.
@@ -843,7 +843,7 @@ Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
     // redder of the two.
     const Vec3 lipColour = s.lips * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
     albedo = mix(albedo, lipColour * Vec3{0.86, 0.8, 0.82}, 0.8 * clamp01(upperLip * onMouth));
-    albedo = mix(albedo, lipColour, 0.65 * clamp01(lowerLip * onMouth));
+    albedo = mix(albedo, lipColour, 0.75 * clamp01(lowerLip * onMouth));
     // The corners of the mouth tuck into the cheeks, deep and dark.
     const double cornerX = model.mouthHalfWidth() * 0.98;
     const double corner = gauss(ax - cornerX, 0.03) * gauss(p.y - model.mouthY(cornerX), 0.025);
@@ -902,6 +902,8 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     // Where the hair thins out, its roots and shadow darken the scalp.
     const double roots = smoothstep(-0.03, 0.05, p.y - model.hairlineY(p));
     albedo = mix(albedo, mix(albedo * 0.7, s.hair, 0.4), 0.6 * roots);
+    // The hair's edge shades the skin just below it.
+    albedo = albedo * (1 - 0.22 * smoothstep(-0.09, 0.0, p.y - model.hairlineY(p)) * (1 - roots));
     Surface surface;
     surface.albedo = toLinear(albedo);
     // Pores break up the highlights as well as the colour.
@@ -1140,7 +1142,7 @@ Vec3 throughLens(Vec3 colour, const Lights& lights, double x, double y) {
         const double window =
             smoothstep(0.02, -0.03, sdRoundRect(lx + 0.06, ly - 0.05, 0.07, 0.045, 0.02));
         const double streak = gauss(lx + ly * 1.2 + 0.03, 0.012) * smoothstep(0.12, 0.0, ly);
-        colour = colour + Vec3{0.16, 0.17, 0.19} * window + Vec3{0.22, 0.23, 0.25} * streak;
+        colour = colour + Vec3{0.11, 0.12, 0.13} * window + Vec3{0.22, 0.23, 0.25} * streak;
     }
     return colour;
 }
