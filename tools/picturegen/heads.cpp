@@ -76,8 +76,8 @@ HeadStyle styleFor(game::PictureId id) {
                 .hairline = 0.42,
                 .temples = 0.1,
                 .hairlineSlant = 0.08,
-                .hairVolume = 0.10,
-                .hairTousle = 0.25,
+                .hairVolume = 0.085,
+                .hairTousle = 0.4,
                 .hairRoughness = 0.012,
                 .strandDensity = 95,
                 .strandBreaks = 5,
@@ -686,6 +686,10 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     const double lockTone =
         double(hash3(int(std::floor(lockU)), 6, 2, s.seed + 35) & 0xffff) / 65535.0;
     const double lockShade = (0.75 + 0.45 * lockTone) * (1 - 0.5 * smoothstep(0.4, 1.0, lockEdge));
+    // Each lock is tilted its own way, so the light's band breaks into
+    // streaks spread over the hair instead of one ring.
+    shift +=
+        0.35 * (double(hash3(int(std::floor(lockU)), 8, 3, s.seed + 37) & 0xffff) / 65535.0 - 0.5);
     Surface surface;
     surface.albedo = toLinear(s.hair) * ((0.35 + 0.9 * value) * lockShade);
     // The scalp shows through the parting.
@@ -921,9 +925,11 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
         0.3 * gauss(p.x, 0.04) * smoothstep(-0.3, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
         0.8 * gauss(p.x + 0.1, 0.2) * smoothstep(0.25, 0.35, p.y) * smoothstep(0.7, 0.5, p.y) +
         0.6 * gauss(ax - 0.42, 0.08) * gauss(p.y + 0.05, 0.06);
-    // Brow hairs are matt.
-    surface.gloss =
-        (0.12 + 0.7 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores))) * (1 - 0.8 * browBand);
+    // The shine breaks up where the skin's fine relief turns it away; brow
+    // hairs are matt.
+    const double broken = 0.45 + 0.9 * std::max(0.0, noise3(p * 35.0, s.seed + 23));
+    surface.gloss = (0.12 + 0.7 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores))) * broken *
+                    (1 - 0.8 * browBand);
     surface.shininess = 90;
     surface.sheen = (0.08 + 0.1 * lipBand) * (1 - 0.8 * browBand);
     return surface;
