@@ -776,7 +776,7 @@ Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
                  0.5 * std::max(0.0, fbm(p * 14.0, 2, s.seed + 16)));
     albedo = albedo * (1.0 + 0.05 * pores);
     // Warm cheeks, nose tip and ears, where blood shows through.
-    const double warmth = gauss(ax - 0.36, 0.15) * gauss(p.y + 0.15, 0.16) +
+    const double warmth = gauss(ax - 0.34, 0.12) * gauss(p.y + 0.13, 0.12) +
                           0.8 * gauss(p.x, 0.08) * gauss(p.y + 0.3, 0.09) +
                           0.8 * smoothstep(0.62, 0.72, ax) * smoothstep(-0.25, 0.0, p.y) +
                           0.3 * gauss(p.y - kEyeY + 0.08, 0.04) * gauss(ax - kEyeX, 0.15);
@@ -917,7 +917,7 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
         n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08 +
         Vec3{noise3(p * 45.0, s.seed + 18), noise3(p * 45.0, s.seed + 19), 0} * 0.05 +
         Vec3{noise3(p * 18.0, s.seed + 21), noise3(p * 18.0, s.seed + 22), 0} * 0.05);
-    surface.wrap = {0.5, 0.22, 0.14};
+    surface.wrap = {0.44, 0.22, 0.15};
     // Skin shines on the forehead, the nose and the cheekbones.
     const double oily =
         gauss(p.x, 0.06) * gauss(p.y + 0.28 * kNoseLength * s.noseSize, 0.07) *
