@@ -831,8 +831,8 @@ Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
         const Vec3 from{side * 0.13, -0.27, 0}, to{side * (model.mouthHalfWidth() + 0.06),
                                                    model.mouthY(model.mouthHalfWidth()) - 0.04, 0};
         const double fold = sdCapsule({p.x, p.y, 0}, from, to, 0.0);
-        const double depth = s.mouth == Mouth::Grin ? 0.22 : 0.1;
-        albedo = albedo * (1.0 - depth * gauss(fold, 0.016) * smoothstep(0.5, 0.65, p.z));
+        const double depth = s.mouth == Mouth::Grin ? 0.14 : 0.07;
+        albedo = albedo * (1.0 - depth * gauss(fold, 0.028) * smoothstep(0.5, 0.65, p.z));
     }
     // Lips: only on the lips themselves, fading into the skin at the rim.
     const double up = model.mouthUpper(p.x), low = model.mouthLower(p.x);
@@ -1004,7 +1004,7 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
         const double tone = (0.88 + 0.12 * gap) * round * corner * (1.0 - 0.3 * lower);
-        return plainSurface(rgb(242, 224, 198) * tone, n, 0.25 * gap, 60);
+        return plainSurface(rgb(242, 222, 190) * tone, n, 0.25 * gap, 60);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
