@@ -54,7 +54,8 @@ struct HeadStyle {
     double turn = 0, tilt = 0, nod = 0;
     // How much taller than wide a unit of the head is drawn. The game shows
     // every head at about 102 x 105 pixels, so a picture that is taller than
-    // that carries its head drawn long, to be squeezed back on the screen.
+    // that carries its head drawn long, to be squeezed back on the screen:
+    // (102 / width) / (105 / height).
     double stretch = 1;
 };
 
@@ -92,7 +93,8 @@ HeadStyle styleFor(game::PictureId id) {
                 .turn = 0.14,
                 .tilt = 0.04,
                 .nod = 0.04,
-                .stretch = 1.2};
+                // 130 x 181 on the screen at 102 x 105
+                .stretch = 1.35};
     case game::PictureId::PicHeadMiddle: // broad grin
         return {.width = 149,
                 .height = 150,
@@ -1039,7 +1041,7 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         material == Material::Skin
             ? Vec3{std::pow(shadow, 0.7), std::pow(shadow, 1.0), std::pow(shadow, 1.15)}
             : Vec3{shadow, shadow, shadow};
-    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.5;
+    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.3;
     const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.14 * ao);
     const double sky = 0.5 + 0.5 * dot(n, lights.intoHead({0, 1, 0}));
     const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.11 * ao * (0.5 + 0.5 * sky));
