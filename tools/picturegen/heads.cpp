@@ -1047,9 +1047,11 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
     const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.11 * ao * (0.5 + 0.5 * sky));
     Vec3 colour = surface.albedo * (key + fill + ambient);
 
-    // A faint rim from behind, strongest where the surface turns away.
+    // A faint rim from behind, strongest where the surface turns away; loose
+    // hair at the outline lets more of it through than skin does.
     const double edge = std::pow(clamp01(1 - dot(n, lights.view)), 3);
-    colour = colour + Vec3{0.75, 0.8, 0.95} * (0.2 * edge * clamp01(dot(n, lights.rim) + 0.1) * ao);
+    const double rim = surface.strands ? 0.4 : 0.15;
+    colour = colour + Vec3{0.75, 0.8, 0.95} * (rim * edge * clamp01(dot(n, lights.rim) + 0.1) * ao);
 
     const Vec3 half = normalize(lights.key + lights.view);
     double highlight = 0, broad = 0;
