@@ -1075,7 +1075,7 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         // camera, mirrored in the cornea.
         const Vec3 mirrored = reflect(lights.view * -1.0, n);
         const Vec3 source = normalize(lights.key + lights.view * 2.0);
-        colour = colour + Vec3{1.4, 1.4, 1.4} * smoothstep(0.972, 0.986, dot(mirrored, source));
+        colour = colour + Vec3{1.8, 1.8, 1.8} * smoothstep(0.955, 0.975, dot(mirrored, source));
         // The upper lid shades the top of the eyeball.
         colour = colour * (1.0 - 0.6 * smoothstep(kEyeY - 0.025, kEyeY + 0.045, p.y));
     }
