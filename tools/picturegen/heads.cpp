@@ -207,7 +207,7 @@ Vec3 toDisplay(Vec3 c) {
     // Film keeps less colour in its shadows than in its mid-tones.
     const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
     const Vec3 toned =
-        mix(Vec3{luma, luma, luma}, shown, 0.66 + 0.22 * smoothstep(0.08, 0.45, luma));
+        mix(Vec3{luma, luma, luma}, shown, 0.7 + 0.18 * smoothstep(0.08, 0.45, luma));
     // and prints its shadows a little warmer and its highlights a little
     // yellower than a renderer's neutral grey.
     const double t = smoothstep(0.15, 0.85, luma);
@@ -607,7 +607,7 @@ private:
 };
 
 const Vec3 kKeyColour{1.0, 0.93, 0.84};
-const Vec3 kFillColour{0.74, 0.76, 0.82};
+const Vec3 kFillColour{0.78, 0.76, 0.77};
 
 Vec3 rotateX(Vec3 v, double a) {
     return {v.x, std::cos(a) * v.y - std::sin(a) * v.z, std::sin(a) * v.y + std::cos(a) * v.z};
