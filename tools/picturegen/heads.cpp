@@ -6,6 +6,8 @@
 #include "supersample.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // The heads are modelled as signed distance fields and ray-marched in an
 // orthographic view, several samples to a pixel. Light works in linear
@@ -41,6 +43,8 @@ struct HeadStyle {
     double strandDensity = 90;    // strands per unit across the combing
     double strandBreaks = 8;      // how often a strand ends, per unit along it
     double fringeLength = 0.07;   // how far the longest strands reach below the hairline
+    int looseHairs = 40;          // single hairs standing out of the outline
+    double looseHairLength = 0.06;
     Combing combing = Combing::Crown;
     double partingX = 0; // where the parting or crown lies across the head
     double browThickness = 0.045;
@@ -82,6 +86,8 @@ HeadStyle styleFor(game::PictureId id) {
                 .hairRoughness = 0.012,
                 .strandDensity = 95,
                 .strandBreaks = 5,
+                .looseHairs = 40,
+                .looseHairLength = 0.06,
                 .combing = Combing::SideParting,
                 .partingX = -0.3,
                 .browThickness = 0.07,
@@ -116,6 +122,8 @@ HeadStyle styleFor(game::PictureId id) {
                 .hairRoughness = 0.014,
                 .strandDensity = 80,
                 .strandBreaks = 12,
+                .looseHairs = 50,
+                .looseHairLength = 0.07,
                 .combing = Combing::SideParting,
                 .partingX = 0.3,
                 .browThickness = 0.064,
@@ -148,6 +156,8 @@ HeadStyle styleFor(game::PictureId id) {
                 .strandDensity = 110,
                 .strandBreaks = 18,
                 .fringeLength = 0.06,
+                .looseHairs = 60,
+                .looseHairLength = 0.035,
                 .combing = Combing::Crown,
                 .partingX = -0.05,
                 .browThickness = 0.08,
@@ -232,9 +242,18 @@ struct StrandPlace {
     Vec3 direction;
 };
 
+// A single hair standing out of the outline, bent once.
+struct LooseHair {
+    Vec3 root, bend, tip;
+};
+
+// Thick enough to cover most of a pixel's samples where it crosses one, so
+// it shows against the cut-out as a line a pixel wide.
+constexpr double kLooseHairRadius = 0.0075;
+
 class HeadModel {
 public:
-    explicit HeadModel(const HeadStyle& style) : m_style(style) {}
+    explicit HeadModel(const HeadStyle& style) : m_style(style) { m_looseHairs = growLooseHairs(); }
 
     const HeadStyle& style() const { return m_style; }
 
@@ -602,8 +621,41 @@ public:
         return clamp01(1.0 - 1.6 * occ);
     }
 
+    const std::vector<LooseHair>& looseHairs() const { return m_looseHairs; }
+
 private:
+    // Loose hairs rooted round the top and the sides of the hair, each
+    // leaving it outwards and bending the way the hair is combed.
+    std::vector<LooseHair> growLooseHairs() const {
+        std::vector<LooseHair> hairs;
+        auto random = [&](int i, int k) {
+            return double(hash3(i, k, 21, m_style.seed) & 0xffff) / 65535.0;
+        };
+        for (int i = 0; i < m_style.looseHairs; ++i) {
+            const double angle = (random(i, 0) * 2 - 1) * 1.75; // from straight up
+            const Vec3 out =
+                normalize({std::sin(angle), std::cos(angle), (random(i, 1) - 0.5) * 0.6});
+            // Walk out from the skull's centre to the hair's surface.
+            double inside = 0.3, outside = 1.5;
+            for (int step = 0; step < 24; ++step) {
+                const double middle = 0.5 * (inside + outside);
+                (hair(kSkullCentre + out * middle) < 0 ? inside : outside) = middle;
+            }
+            const Vec3 root = kSkullCentre + out * (inside - 0.01);
+            if (root.y < hairlineY(root) + 0.05)
+                continue;
+            const double length = m_style.looseHairLength * (0.4 + 0.6 * random(i, 2));
+            const Vec3 combed = strandPlace(root).direction;
+            const Vec3 first = normalize(out + combed * 0.6);
+            const Vec3 second = normalize(first + combed * 0.8 + Vec3{0, -0.4 * random(i, 3), 0});
+            const Vec3 bend = root + first * (0.5 * length);
+            hairs.push_back({root, bend, bend + second * (0.5 * length)});
+        }
+        return hairs;
+    }
+
     const HeadStyle& m_style;
+    std::vector<LooseHair> m_looseHairs;
 };
 
 const Vec3 kKeyColour{1.0, 0.93, 0.84};
@@ -1088,12 +1140,29 @@ struct Hit {
     Material material = Material::Skin;
 };
 
+// Where a ray that misses the head crosses one of the loose hairs, if it
+// does: seen along the view, a hair is a thin line.
+Hit looseHairAt(const HeadModel& model, const Lights& lights, double x, double y) {
+    auto flatten = [&](Vec3 q) { return q - lights.view * dot(q, lights.view); };
+    const Vec3 ray = flatten(lights.intoHead({x, y, 0}));
+    for (const LooseHair& hair : model.looseHairs()) {
+        for (const auto& [a, b] :
+             {std::pair{hair.root, hair.bend}, std::pair{hair.bend, hair.tip}}) {
+            const Vec3 fa = flatten(a), fb = flatten(b);
+            if (sdCapsule(ray, fa, fb, kLooseHairRadius) >= 0)
+                continue;
+            const double t = clamp01(dot(ray - fa, fb - fa) / dot(fb - fa, fb - fa));
+            return {true, a + (b - a) * t, Material::Hair};
+        }
+    }
+    return {};
+}
+
 Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
     Hit hit;
     Vec3 p = lights.intoHead({x, y, 2.0});
     const Vec3 direction = lights.view * -1.0;
-    double travelled = 0, closest = 1e9;
-    Vec3 closestPoint;
+    double travelled = 0;
     for (int i = 0; i < 160 && travelled < 4.0; ++i) {
         const double d = model.distance(p);
         if (d < 0.0008) {
@@ -1101,10 +1170,6 @@ Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
             hit.point = p;
             model.distance(p, &hit.material);
             break;
-        }
-        if (d < closest) {
-            closest = d;
-            closestPoint = p;
         }
         p = p + direction * (d * 0.8);
         travelled += d * 0.8;
@@ -1117,25 +1182,7 @@ Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
             hit.material = Material::Skin;
         return hit;
     }
-    // Loose strands stand out from the hair's outline: a ray that passes
-    // just outside it meets one when the strand there is long enough.
-    Material nearest;
-    model.distance(closestPoint, &nearest);
-    if (nearest == Material::Hair && closest < 0.05) {
-        const StrandPlace place = model.strandPlace(closestPoint);
-        const double u = place.across * model.style().strandDensity * 0.6;
-        const double reach =
-            0.045 *
-            std::pow(double(hash3(int(std::floor(u)), 2, 9, model.style().seed) & 0xffff) / 65535.0,
-                     5);
-        const double frac = u - std::floor(u);
-        if (closest < reach && std::abs(frac - 0.5) < 0.3) {
-            hit.found = true;
-            hit.point = closestPoint;
-            hit.material = Material::Hair;
-        }
-    }
-    return hit;
+    return looseHairAt(model, lights, x, y);
 }
 
 // A lens tints what lies behind it, reflects a soft window of sky and
