@@ -922,7 +922,10 @@ Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo, double& bro
     for (double side : {-1.0, 1.0}) {
         // Eyebrows: hairs laid along an arch, slanting out from the nose.
         const double bx = (p.x - side * kEyeX) / 0.22;
-        const double arch = kEyeY + 0.15 + 0.04 * (1 - bx * bx) - 0.02 * side * bx;
+        // The brow rises gently from its head by the nose to a peak two thirds
+        // of the way out, then falls to its tail.
+        const double fromPeak = side * bx - 0.3;
+        const double arch = kEyeY + 0.15 + 0.04 * (1 - fromPeak * fromPeak) - 0.01;
         const double towardsNose = clamp01(0.5 - 0.5 * side * bx);
         // Thick and soft near the nose, thinning to a point at the temple.
         const double thickness = s.browThickness * std::sqrt(clamp01(towardsNose * 1.15 + 0.02)) *
