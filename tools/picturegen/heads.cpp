@@ -1018,7 +1018,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     // eyeball; the lower rim has a fainter one.
     const double upperRim = model.lidRimY(p.x, side, 1.0),
                  lowerRim = model.lidRimY(p.x, side, -1.0);
-    albedo = albedo * (1.0 - 0.85 * smoothstep(upperRim - 0.026, upperRim - 0.008, p.y) -
+    albedo = albedo * (1.0 - 0.85 * smoothstep(upperRim - 0.02, upperRim - 0.006, p.y) -
                        0.3 * smoothstep(lowerRim + 0.016, lowerRim + 0.004, p.y));
     Surface surface;
     surface.albedo = toLinear(albedo);
@@ -1132,7 +1132,7 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         const Vec3 source = normalize(lights.key + lights.view * 2.0);
         colour = colour + Vec3{1.8, 1.8, 1.8} * smoothstep(0.955, 0.975, dot(mirrored, source));
         // The upper lid shades the top of the eyeball.
-        colour = colour * (1.0 - 0.6 * smoothstep(kEyeY - 0.025, kEyeY + 0.045, p.y));
+        colour = colour * (1.0 - 0.45 * smoothstep(kEyeY - 0.015, kEyeY + 0.05, p.y));
     }
     return colour;
 }
