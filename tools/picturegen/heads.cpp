@@ -430,8 +430,8 @@ public:
                         {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.04, 0.06});
         if (m_style.mouth != Mouth::Grin)
             return upperRow;
-        const double lowerRow = sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ},
-                                            {hw * 0.85, 0.032, 0.05});
+        const double lowerRow =
+            sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ}, {hw * 0.8, 0.028, 0.05});
         return std::min(upperRow, lowerRow);
     }
 
@@ -681,7 +681,7 @@ struct Lights {
     explicit Lights(const HeadStyle& style)
         : m_turn(style.turn), m_tilt(style.tilt), m_nod(style.nod) {
         view = intoHead({0, 0, 1});
-        key = intoHead(normalize({-0.6, 0.55, 0.58}));
+        key = intoHead(normalize({-0.6, 0.47, 0.62}));
         fill = intoHead(normalize({0.8, -0.05, 0.6}));
         rim = intoHead(normalize({0.55, 0.45, -0.7}));
     }
@@ -1060,7 +1060,7 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         const double corner = 1.0 - 0.55 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
-        const double tone = (0.88 + 0.12 * gap) * round * corner * (1.0 - 0.3 * lower);
+        const double tone = (0.88 + 0.12 * gap) * round * corner * (1.0 - 0.45 * lower);
         return plainSurface(rgb(242, 222, 190) * tone, n, 0.25 * gap, 60);
     }
     case Material::Frame:
