@@ -130,7 +130,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .mouth = Mouth::Grin,
                 .glasses = false,
                 .stubble = 0.06,
-                .ruddiness = 0.55,
+                .ruddiness = 0.4,
                 .freckles = 0.8,
                 .turn = -0.1,
                 .tilt = -0.06,
