@@ -48,7 +48,9 @@ struct HeadStyle {
     Combing combing = Combing::Crown;
     double partingX = 0; // where the parting or crown lies across the head
     double browThickness = 0.045;
+    double browLift = 0; // how much higher the brow on the viewer's right sits
     Mouth mouth = Mouth::Smile;
+    double smileTilt = 0; // how much higher the mouth's corner on the viewer's right lifts
     bool glasses = false;
     double stubble = 0;     // how dark the shaved beard shows
     double ruddiness = 0.5; // how warm cheeks, nose and ears are
@@ -91,7 +93,9 @@ HeadStyle styleFor(game::PictureId id) {
                 .combing = Combing::SideParting,
                 .partingX = -0.3,
                 .browThickness = 0.07,
+                .browLift = 0.012,
                 .mouth = Mouth::Smile,
+                .smileTilt = 0.05,
                 .glasses = true,
                 .stubble = 0.05,
                 .ruddiness = 0.65,
@@ -127,7 +131,9 @@ HeadStyle styleFor(game::PictureId id) {
                 .combing = Combing::SideParting,
                 .partingX = 0.3,
                 .browThickness = 0.064,
+                .browLift = -0.01,
                 .mouth = Mouth::Grin,
+                .smileTilt = -0.04,
                 .glasses = false,
                 .stubble = 0.06,
                 .ruddiness = 0.4,
@@ -161,7 +167,9 @@ HeadStyle styleFor(game::PictureId id) {
                 .combing = Combing::Crown,
                 .partingX = -0.05,
                 .browThickness = 0.08,
+                .browLift = 0.008,
                 .mouth = Mouth::ClosedSmile,
+                .smileTilt = 0.06,
                 .glasses = false,
                 .stubble = 0.14,
                 .ruddiness = 0.55,
@@ -263,7 +271,8 @@ public:
         const double corners = m_style.mouth == Mouth::ClosedSmile
                                    ? 0.035 * smoothstep(0.5, 1.0, std::abs(x) / 0.25)
                                    : 0.0;
-        return -0.585 * m_style.jawLength + curve * x * x + corners;
+        // No smile is quite even: one corner lifts a little more.
+        return -0.585 * m_style.jawLength + curve * x * x + corners + m_style.smileTilt * x;
     }
     double mouthHalfWidth() const {
         switch (m_style.mouth) {
@@ -925,7 +934,8 @@ Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo, double& bro
         // The brow rises gently from its head by the nose to a peak two thirds
         // of the way out, then falls to its tail.
         const double fromPeak = side * bx - 0.3;
-        const double arch = kEyeY + 0.15 + 0.04 * (1 - fromPeak * fromPeak) - 0.01;
+        const double arch =
+            kEyeY + 0.15 + 0.04 * (1 - fromPeak * fromPeak) - 0.01 + (side > 0 ? s.browLift : 0.0);
         const double towardsNose = clamp01(0.5 - 0.5 * side * bx);
         // Thick and soft near the nose, thinning to a point at the temple.
         const double thickness = s.browThickness * std::sqrt(clamp01(towardsNose * 1.15 + 0.02)) *
