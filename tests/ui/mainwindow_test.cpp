@@ -146,10 +146,12 @@ TEST_F(Drawing, KissIsThrownWhileViolentModeIsOff) {
     press({300, 300});
     EXPECT_EQ(score(), QStringLiteral("500"));
     EXPECT_GT(redPixels(frame()), 50);
-    // Nothing red beyond the kiss's size.
+    // Nothing red beyond the kiss's size: the window shows in a column just
+    // right of it, down to a little below it; the left head's hair begins a
+    // few rows further down.
     const QImage image = frame();
-    for (int y = 20; y < 60; ++y)
-        EXPECT_EQ(colourAt(image, {62, y}), windowColour()) << y;
+    for (int y = kiss.top(); y <= kiss.bottom() + 3; ++y)
+        EXPECT_EQ(colourAt(image, {kiss.right() + 5, y}), windowColour()) << y;
 }
 
 // The black panel covers pictures and label alike, enabled or not; the score

@@ -6,6 +6,8 @@
 #include "supersample.h"
 
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 // The heads are modelled as signed distance fields and ray-marched in an
 // orthographic view, several samples to a pixel. Light works in linear
@@ -36,20 +38,31 @@ struct HeadStyle {
     double temples = 0;       // how far the hair recedes at the temples
     double hairlineSlant = 0; // how much higher the hairline lies on the viewer's right
     double hairVolume = 0.08;
-    double hairTousle = 0.3;    // how far strands wander from the combing
-    double strandDensity = 90;  // strands per unit across the combing
-    double strandBreaks = 8;    // how often a strand ends, per unit along it
-    double fringeLength = 0.07; // how far the longest strands reach below the hairline
+    double hairTousle = 0.3;      // how far strands wander from the combing
+    double hairRoughness = 0.006; // how much the tufts roughen the outline
+    double strandDensity = 90;    // strands per unit across the combing
+    double strandBreaks = 8;      // how often a strand ends, per unit along it
+    double fringeLength = 0.07;   // how far the longest strands reach below the hairline
+    int looseHairs = 40;          // single hairs standing out of the outline
+    double looseHairLength = 0.06;
     Combing combing = Combing::Crown;
     double partingX = 0; // where the parting or crown lies across the head
     double browThickness = 0.045;
+    double browLift = 0; // how much higher the brow on the viewer's right sits
     Mouth mouth = Mouth::Smile;
+    double smileTilt = 0; // how much higher the mouth's corner on the viewer's right lifts
     bool glasses = false;
     double stubble = 0;     // how dark the shaved beard shows
     double ruddiness = 0.5; // how warm cheeks, nose and ears are
+    double freckles = 0;    // how many freckles over the nose and cheeks
     // The pose, in radians: turned to the viewer's right, tilted towards
     // the right shoulder, nodding down.
     double turn = 0, tilt = 0, nod = 0;
+    // How much taller than wide a unit of the head is drawn. The game shows
+    // every head at about 102 x 105 pixels, so a picture that is taller than
+    // that carries its head drawn long, to be squeezed back on the screen:
+    // (102 / width) / (105 / height).
+    double stretch = 1;
 };
 
 HeadStyle styleFor(game::PictureId id) {
@@ -59,58 +72,72 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 181,
                 .colours = 159,
                 .seed = 101,
-                .skin = rgb(218, 170, 142),
+                .skin = rgb(214, 170, 150),
                 .hair = rgb(88, 58, 36),
                 .iris = rgb(74, 104, 132),
-                .lips = rgb(186, 108, 100),
+                .lips = rgb(178, 96, 90),
                 .faceWidth = 0.86,
-                .jawLength = 1.02,
+                .jawLength = 0.96,
                 .noseSize = 0.95,
-                .earSize = 1.1,
+                .earSize = 1.0,
                 .hairline = 0.42,
                 .temples = 0.1,
                 .hairlineSlant = 0.08,
-                .hairVolume = 0.10,
-                .hairTousle = 0.25,
+                .hairVolume = 0.085,
+                .hairTousle = 0.4,
+                .hairRoughness = 0.012,
                 .strandDensity = 95,
                 .strandBreaks = 5,
+                .looseHairs = 40,
+                .looseHairLength = 0.06,
                 .combing = Combing::SideParting,
                 .partingX = -0.3,
-                .browThickness = 0.04,
+                .browThickness = 0.07,
+                .browLift = 0.012,
                 .mouth = Mouth::Smile,
+                .smileTilt = 0.05,
                 .glasses = true,
                 .stubble = 0.05,
-                .ruddiness = 0.5,
+                .ruddiness = 0.65,
+                .freckles = 0.25,
                 .turn = 0.14,
                 .tilt = 0.04,
-                .nod = 0.04};
+                .nod = 0.04,
+                // 130 x 181 on the screen at 102 x 105
+                .stretch = 1.35};
     case game::PictureId::PicHeadMiddle: // broad grin
         return {.width = 149,
                 .height = 150,
                 .colours = 149,
                 .seed = 202,
-                .skin = rgb(208, 156, 128),
-                .hair = rgb(140, 100, 58),
+                .skin = rgb(206, 160, 140),
+                .hair = rgb(132, 98, 62),
                 .iris = rgb(96, 116, 80),
-                .lips = rgb(182, 96, 88),
-                .faceWidth = 0.96,
-                .jawLength = 1.04,
+                .lips = rgb(176, 90, 84),
+                .faceWidth = 0.9,
+                .jawLength = 1.02,
                 .noseSize = 1.08,
-                .earSize = 1.25,
+                .earSize = 0.95,
                 .hairline = 0.48,
                 .temples = 0.16,
                 .hairlineSlant = -0.1,
                 .hairVolume = 0.09,
                 .hairTousle = 0.6,
+                .hairRoughness = 0.014,
                 .strandDensity = 80,
                 .strandBreaks = 12,
+                .looseHairs = 50,
+                .looseHairLength = 0.07,
                 .combing = Combing::SideParting,
                 .partingX = 0.3,
-                .browThickness = 0.045,
+                .browThickness = 0.064,
+                .browLift = -0.01,
                 .mouth = Mouth::Grin,
+                .smileTilt = -0.04,
                 .glasses = false,
                 .stubble = 0.06,
-                .ruddiness = 0.5,
+                .ruddiness = 0.4,
+                .freckles = 0.8,
                 .turn = -0.1,
                 .tilt = -0.06,
                 .nod = -0.03};
@@ -119,28 +146,33 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 161,
                 .colours = 194,
                 .seed = 303,
-                .skin = rgb(186, 140, 108),
-                .hair = rgb(36, 30, 28),
+                .skin = rgb(178, 138, 118),
+                .hair = rgb(46, 38, 34),
                 .iris = rgb(82, 56, 36),
-                .lips = rgb(158, 96, 84),
+                .lips = rgb(150, 84, 76),
                 .faceWidth = 0.94,
-                .jawLength = 1.08,
+                .jawLength = 1.0,
                 .noseSize = 1.05,
-                .earSize = 1.15,
+                .earSize = 1.0,
                 .hairline = 0.46,
                 .temples = 0.18,
-                .hairVolume = 0.04,
-                .hairTousle = 0.5,
-                .strandDensity = 120,
-                .strandBreaks = 30,
-                .fringeLength = 0.045,
+                .hairVolume = 0.07,
+                .hairTousle = 0.8,
+                .hairRoughness = 0.02,
+                .strandDensity = 110,
+                .strandBreaks = 18,
+                .fringeLength = 0.06,
+                .looseHairs = 60,
+                .looseHairLength = 0.035,
                 .combing = Combing::Crown,
                 .partingX = -0.05,
-                .browThickness = 0.05,
+                .browThickness = 0.08,
+                .browLift = 0.008,
                 .mouth = Mouth::ClosedSmile,
+                .smileTilt = 0.06,
                 .glasses = false,
                 .stubble = 0.14,
-                .ruddiness = 0.35,
+                .ruddiness = 0.55,
                 .turn = 0.2,
                 .tilt = 0.03,
                 .nod = 0.05};
@@ -187,9 +219,17 @@ Vec3 toDisplay(Vec3 c) {
     // gentle S-curve gives the mid-tones the contrast of a print.
     auto channel = [](double v) {
         const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.25, 1 / 2.2);
-        return mix(shown, smoothstep(0.0, 1.0, shown), 0.35);
+        return mix(shown, smoothstep(0.0, 1.0, shown), 0.5);
     };
-    return {channel(c.x), channel(c.y), channel(c.z)};
+    const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
+    // Film keeps less colour in its shadows than in its mid-tones.
+    const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
+    const Vec3 toned =
+        mix(Vec3{luma, luma, luma}, shown, 0.7 + 0.18 * smoothstep(0.08, 0.45, luma));
+    // and prints its shadows a little warmer and its highlights a little
+    // yellower than a renderer's neutral grey.
+    const double t = smoothstep(0.15, 0.85, luma);
+    return toned * mix(Vec3{1.02, 0.97, 0.95}, Vec3{1.01, 1.0, 0.95}, t);
 }
 
 const Vec3 kSkullCentre{0, 0.24, -0.05};
@@ -198,6 +238,8 @@ constexpr double kEyeY = 0.06;
 constexpr double kEyeX = 0.29;
 constexpr double kEyeZ = 0.61;
 constexpr double kEyeRadius = 0.135;
+constexpr double kEyeHalfWidth = 0.14;
+constexpr double kNoseLength = 1.1;
 constexpr double kGlassesZ = 0.98;
 constexpr double kLensHalfWidth = 0.2, kLensHalfHeight = 0.125, kLensCorner = 0.07;
 
@@ -208,9 +250,18 @@ struct StrandPlace {
     Vec3 direction;
 };
 
+// A single hair standing out of the outline, bent once.
+struct LooseHair {
+    Vec3 root, bend, tip;
+};
+
+// Thick enough to cover most of a pixel's samples where it crosses one, so
+// it shows against the cut-out as a line a pixel wide.
+constexpr double kLooseHairRadius = 0.0075;
+
 class HeadModel {
 public:
-    explicit HeadModel(const HeadStyle& style) : m_style(style) {}
+    explicit HeadModel(const HeadStyle& style) : m_style(style) { m_looseHairs = growLooseHairs(); }
 
     const HeadStyle& style() const { return m_style; }
 
@@ -220,7 +271,8 @@ public:
         const double corners = m_style.mouth == Mouth::ClosedSmile
                                    ? 0.035 * smoothstep(0.5, 1.0, std::abs(x) / 0.25)
                                    : 0.0;
-        return -0.50 * m_style.jawLength + curve * x * x + corners;
+        // No smile is quite even: one corner lifts a little more.
+        return -0.585 * m_style.jawLength + curve * x * x + corners + m_style.smileTilt * x;
     }
     double mouthHalfWidth() const {
         switch (m_style.mouth) {
@@ -240,7 +292,12 @@ public:
     }
     double mouthLower(double x) const {
         const double u = clamp01(1 - std::pow(x / mouthHalfWidth(), 2));
-        return mouthY(x) - (m_style.mouth == Mouth::Grin ? 0.115 : 0.045) * std::pow(u, 0.7);
+        double drop = 0.045;
+        if (m_style.mouth == Mouth::Grin)
+            drop = 0.08;
+        else if (m_style.mouth == Mouth::ClosedSmile)
+            drop = 0.012; // the lips meet
+        return mouthY(x) - drop * std::pow(u, 0.7);
     }
 
     double skin(Vec3 p) const {
@@ -252,8 +309,20 @@ public:
                  sdEllipsoid(p - Vec3{0, -0.30 * s.jawLength, 0.10},
                              {0.60 * fw, 0.62 * s.jawLength, 0.66}),
                  0.22);
-        d = smin(d, sdEllipsoid(p - Vec3{0, -0.80 * s.jawLength, 0.42}, {0.24 * fw, 0.16, 0.2}),
+        d = smin(d, sdEllipsoid(p - Vec3{0, -0.80 * s.jawLength, 0.42}, {0.27 * fw, 0.16, 0.2}),
                  0.16);
+        // The jaw runs in nearly straight lines from below the ears to a
+        // chin with corners, instead of rounding off like an egg.
+        for (double side : {-1.0, 1.0}) {
+            const double ax = 0.56 * fw, ay = -0.4 * s.jawLength;
+            const double cx = 0.32 * fw, cy = -1.0 * s.jawLength;
+            const double nx = ay - cy, ny = cx - ax; // outward normal of the line
+            const double nl = std::sqrt(nx * nx + ny * ny);
+            const double plane = ((side * p.x - cx) * nx + (p.y - cy) * ny) / nl;
+            d = smax(d, plane, 0.16);
+        }
+        // The chin's underside is flatter than a ball's.
+        d = smax(d, -0.98 * s.jawLength - p.y + 0.25 * std::max(0.0, 0.42 - p.z), 0.08);
         // The angles of the jaw below the ears.
         for (double side : {-1.0, 1.0})
             d = smin(
@@ -271,18 +340,23 @@ public:
                      0.1);
         }
         // Brow ridge above the eyes, with a dip over the nose.
-        d = smin(d, sdCapsule(p, {-0.38, 0.21, 0.63}, {0.38, 0.21, 0.63}, 0.1), 0.12);
+        d = smin(d, sdCapsule(p, {-0.36, 0.2, 0.655}, {0.36, 0.2, 0.655}, 0.1), 0.12);
         for (double side : {-1.0, 1.0})
             d = smax(d, -eyeOpening(p, side), 0.03);
         d = smax(d, -sdEllipsoid(p - Vec3{0, kEyeY + 0.02, 0.86}, {0.05, 0.08, 0.1}), 0.05);
         // Nose: bridge, tip and wings.
-        const double n = s.noseSize;
-        d = smin(d, sdCapsule(p, {0, 0.1, 0.71}, {0, -0.22 * n, 0.82 + 0.1 * n}, 0.055 * n), 0.08);
-        d = smin(d,
-                 sdEllipsoid(p - Vec3{0, -0.25 * n, 0.86 + 0.08 * n}, Vec3{0.08, 0.075, 0.08} * n),
-                 0.06);
+        // A grown man's nose is long: its base lies as far below the brows
+        // as the chin lies below it.
+        const double n = s.noseSize, nl = kNoseLength * n;
+        d = smin(d, sdCapsule(p, {0, 0.1, 0.71}, {0, -0.22 * nl, 0.82 + 0.1 * n}, 0.05 * n), 0.08);
+        // The bony bridge, narrower than the tip.
+        d = smin(d, sdCapsule(p, {0, 0.08, 0.73}, {0, -0.12 * nl, 0.83 + 0.06 * n}, 0.03 * n),
+                 0.04);
+        d = smin(
+            d, sdEllipsoid(p - Vec3{0, -0.25 * nl, 0.86 + 0.08 * n}, Vec3{0.075, 0.075, 0.08} * n),
+            0.06);
         for (double side : {-1.0, 1.0}) {
-            const Vec3 wing = p - Vec3{side * 0.09 * n, -0.29 * n, 0.79 + 0.05 * n};
+            const Vec3 wing = p - Vec3{side * 0.09 * n, -0.29 * nl, 0.79 + 0.05 * n};
             d = smin(d, sdEllipsoid(wing, Vec3{0.07, 0.055, 0.06} * n), 0.04);
             // Nostrils, seen from below.
             d = smax(
@@ -291,16 +365,19 @@ public:
                 0.01);
         }
         // The groove from the nose to the upper lip.
-        d = smax(d, -sdCapsule(p, {0, -0.33 * n, 0.86}, {0, mouthY(0) + 0.05, 0.82}, 0.01), 0.03);
+        d = smax(d, -sdCapsule(p, {0, -0.33 * nl, 0.86}, {0, mouthY(0) + 0.05, 0.82}, 0.01), 0.03);
         // Lips.
         if (std::abs(p.x) < 1.4 * mouthHalfWidth()) {
+            // Closed lips pressed into a smile lie flatter than parted ones.
+            const double pressed = s.mouth == Mouth::ClosedSmile ? 1.0 : 0.0;
             d = smin(d,
-                     sdEllipsoid(p - Vec3{0, mouthUpper(p.x) + 0.022, 0.76},
-                                 {mouthHalfWidth() * 1.02, 0.03, 0.09}),
+                     sdEllipsoid(p - Vec3{0, mouthUpper(p.x) + 0.022, 0.76 - 0.025 * pressed},
+                                 {mouthHalfWidth() * 1.02, 0.03 - 0.006 * pressed, 0.09}),
                      0.03);
             d = smin(d,
-                     sdEllipsoid(p - Vec3{0, mouthLower(p.x) - 0.032, 0.74},
-                                 {mouthHalfWidth() * 0.9, 0.042, 0.1}),
+                     sdEllipsoid(
+                         p - Vec3{0, mouthLower(p.x) - 0.032, 0.74 - 0.035 * pressed},
+                         {mouthHalfWidth() * (0.9 - 0.1 * pressed), 0.042 - 0.01 * pressed, 0.1}),
                      0.03);
         }
         // The fold under the lower lip.
@@ -313,23 +390,31 @@ public:
         // Ears.
         const double e = s.earSize;
         for (double side : {-1.0, 1.0}) {
-            const Vec3 q = p - Vec3{side * 0.72, 0.02, 0.02};
-            double ear = sdEllipsoid(q, Vec3{0.08, 0.2, 0.13} * e);
+            const Vec3 q = p - Vec3{side * 0.7, 0.0, -0.04};
+            double ear = sdEllipsoid(q, Vec3{0.07, 0.18, 0.12} * e);
             ear =
                 smax(ear, -sdEllipsoid(q - Vec3{side * 0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e),
                      0.02);
             d = smin(d, ear, 0.05);
         }
-        return d;
+        // No face is smooth or symmetric: gentle unevenness over it all.
+        return d + 0.003 * noise3(p * 5.0, s.seed + 60) + 0.002 * noise3(p * 13.0, s.seed + 61);
     }
 
     // The almond between the lids; a smile pushes the lower lid up.
     double eyeOpening(Vec3 p, double side) const {
-        const double height = m_style.mouth == Mouth::Grin ? 0.05 : 0.057;
         const double lx = p.x - side * kEyeX;
         const double tilt = 0.12 * side * lx; // outer corners a little higher
         return sdEllipsoid(p - Vec3{side * kEyeX, kEyeY - 0.004 + tilt, kEyeZ + 0.15},
-                           {0.155, height, 0.14});
+                           {kEyeHalfWidth, eyeHalfHeight(), 0.14});
+    }
+    // A grin's cheeks push the lower lids up.
+    double eyeHalfHeight() const { return m_style.mouth == Mouth::Grin ? 0.05 : 0.056; }
+    // Where the upper and lower lids' rims cross x, seen from the front.
+    double lidRimY(double x, double side, double upper) const {
+        const double lx = x - side * kEyeX;
+        const double open = std::sqrt(clamp01(1 - std::pow(lx / kEyeHalfWidth, 2)));
+        return kEyeY - 0.004 + 0.12 * side * lx + upper * eyeHalfHeight() * open;
     }
 
     double mouthOpening(Vec3 p) const {
@@ -348,14 +433,14 @@ public:
         const double hw = mouthHalfWidth() * 0.9;
         // The upper row hangs from the upper lip; a grin shows the lower row
         // too, with a dark gap between them.
-        const double archZ = 0.66 - 1.1 * p.x * p.x;
+        const double archZ = 0.7 - 1.1 * p.x * p.x; // just behind the lips
         const double upperRow =
-            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.022, p.z - archZ - 0.02},
-                        {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.026, 0.06});
+            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.008, p.z - archZ - 0.02},
+                        {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.04, 0.06});
         if (m_style.mouth != Mouth::Grin)
             return upperRow;
-        const double lowerRow = sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ},
-                                            {hw * 0.85, 0.032, 0.05});
+        const double lowerRow =
+            sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ}, {hw * 0.8, 0.028, 0.05});
         return std::min(upperRow, lowerRow);
     }
 
@@ -397,6 +482,19 @@ public:
         return place;
     }
 
+    // Just above the hairline the hair thins out, and the skin shows
+    // between single strands and tufts.
+    bool scalpShows(Vec3 p) const {
+        const double above = p.y - hairlineY(p);
+        if (above > 0.09 || p.z < 0.05)
+            return false;
+        const StrandPlace place = strandPlace(p);
+        const int strand = static_cast<int>(std::floor(place.across * m_style.strandDensity * 0.5));
+        const int piece = static_cast<int>(std::floor(place.along * 30));
+        const double chance = double(hash3(strand, piece, 13, m_style.seed) & 0xffff) / 65535.0;
+        return chance < 0.75 * smoothstep(0.09, 0.0, above);
+    }
+
     // Whether a strand lies over the skin at a point, 0..1: every strand
     // reaches the hairline, and some of them a little further, so the
     // hairline breaks up into single strands.
@@ -426,8 +524,14 @@ public:
         const StrandPlace place = strandPlace(p);
         const double lock = noise3({place.across * 14, place.along * 3, 0.5}, s.seed + 4);
         d -= grow * s.hairVolume * 0.35 * lock;
-        d -= grow * 0.006 *
+        d -= grow * s.hairRoughness *
              noise3({place.across * s.strandDensity * 0.5, place.along * 8, 1.5}, s.seed + 5);
+        d -= grow * 0.7 * s.hairRoughness *
+             noise3({place.across * s.strandDensity * 0.25, place.along * 3, 4.5}, s.seed + 6);
+        // Tufts lift out of the mass here and there, so the outline is
+        // never one smooth curve.
+        d -= grow * s.hairVolume * 0.3 *
+             std::max(0.0, noise3({place.across * 30, place.along * 5, 7.5}, s.seed + 36) - 0.1);
         return smax(d, line - 0.06 - p.y, 0.02);
     }
 
@@ -526,12 +630,45 @@ public:
         return clamp01(1.0 - 1.6 * occ);
     }
 
+    const std::vector<LooseHair>& looseHairs() const { return m_looseHairs; }
+
 private:
+    // Loose hairs rooted round the top and the sides of the hair, each
+    // leaving it outwards and bending the way the hair is combed.
+    std::vector<LooseHair> growLooseHairs() const {
+        std::vector<LooseHair> hairs;
+        auto random = [&](int i, int k) {
+            return double(hash3(i, k, 21, m_style.seed) & 0xffff) / 65535.0;
+        };
+        for (int i = 0; i < m_style.looseHairs; ++i) {
+            const double angle = (random(i, 0) * 2 - 1) * 1.75; // from straight up
+            const Vec3 out =
+                normalize({std::sin(angle), std::cos(angle), (random(i, 1) - 0.5) * 0.6});
+            // Walk out from the skull's centre to the hair's surface.
+            double inside = 0.3, outside = 1.5;
+            for (int step = 0; step < 24; ++step) {
+                const double middle = 0.5 * (inside + outside);
+                (hair(kSkullCentre + out * middle) < 0 ? inside : outside) = middle;
+            }
+            const Vec3 root = kSkullCentre + out * (inside - 0.01);
+            if (root.y < hairlineY(root) + 0.05)
+                continue;
+            const double length = m_style.looseHairLength * (0.4 + 0.6 * random(i, 2));
+            const Vec3 combed = strandPlace(root).direction;
+            const Vec3 first = normalize(out + combed * 0.6);
+            const Vec3 second = normalize(first + combed * 0.8 + Vec3{0, -0.4 * random(i, 3), 0});
+            const Vec3 bend = root + first * (0.5 * length);
+            hairs.push_back({root, bend, bend + second * (0.5 * length)});
+        }
+        return hairs;
+    }
+
     const HeadStyle& m_style;
+    std::vector<LooseHair> m_looseHairs;
 };
 
 const Vec3 kKeyColour{1.0, 0.93, 0.84};
-const Vec3 kFillColour{0.74, 0.76, 0.82};
+const Vec3 kFillColour{0.78, 0.76, 0.77};
 
 Vec3 rotateX(Vec3 v, double a) {
     return {v.x, std::cos(a) * v.y - std::sin(a) * v.z, std::sin(a) * v.y + std::cos(a) * v.z};
@@ -553,7 +690,7 @@ struct Lights {
     explicit Lights(const HeadStyle& style)
         : m_turn(style.turn), m_tilt(style.tilt), m_nod(style.nod) {
         view = intoHead({0, 0, 1});
-        key = intoHead(normalize({-0.78, 0.45, 0.48}));
+        key = intoHead(normalize({-0.6, 0.47, 0.62}));
         fill = intoHead(normalize({0.8, -0.05, 0.6}));
         rim = intoHead(normalize({0.55, 0.45, -0.7}));
     }
@@ -586,8 +723,18 @@ double strandValue(const HeadStyle& style, const StrandPlace& place, double& shi
         noise3({strand * 0.37, place.along * style.strandBreaks, 2.5}, style.seed + 31);
     const double clump = noise3({place.across * 12, place.along * 2.5, 3.5}, style.seed + 32);
     shift = 0.25 * clump + 0.1 * (tone - 0.5);
-    return clamp01((0.45 + 0.45 * tone + 0.25 * alongVariation) * (0.65 + 0.35 * profile) *
+    return clamp01((0.4 + 0.5 * tone + 0.3 * alongVariation) * (0.5 + 0.5 * profile) *
                    (0.7 + 0.45 * smoothstep(-0.45, 0.45, clump)));
+}
+
+// How strongly a lock of a few strands shines at a point, 0..1.5: a few
+// locks shine, most barely, and each one fades in and out along its length.
+double lockGlint(const HeadStyle& style, const StrandPlace& place) {
+    const double u = place.across * style.strandDensity * 0.3;
+    const double lock = double(hash3(int(std::floor(u)), 4, 1, style.seed + 33) & 0xffff) / 65535.0;
+    const double along =
+        0.5 + 0.5 * noise3({std::floor(u) * 0.71, place.along * 6, 5.5}, style.seed + 34);
+    return 1.2 * std::pow(lock, 2.5) * smoothstep(0.2, 0.8, along) + 0.1;
 }
 
 Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
@@ -595,15 +742,26 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     const StrandPlace place = model.strandPlace(p);
     double shift = 0;
     const double value = strandValue(s, place, shift);
+    // Locks of a few strands each lie a little apart, so darker gaps run
+    // between them, at a scale that still shows when the picture is small.
+    const double lockU = place.across * s.strandDensity * 0.3;
+    const double lockEdge = std::abs(lockU - std::floor(lockU) - 0.5) * 2;
+    const double lockTone =
+        double(hash3(int(std::floor(lockU)), 6, 2, s.seed + 35) & 0xffff) / 65535.0;
+    const double lockShade = (0.75 + 0.45 * lockTone) * (1 - 0.5 * smoothstep(0.4, 1.0, lockEdge));
+    // Each lock is tilted its own way, so the light's band breaks into
+    // streaks spread over the hair instead of one ring.
+    shift +=
+        0.35 * (double(hash3(int(std::floor(lockU)), 8, 3, s.seed + 37) & 0xffff) / 65535.0 - 0.5);
     Surface surface;
-    surface.albedo = toLinear(s.hair) * (0.35 + 0.9 * value);
+    surface.albedo = toLinear(s.hair) * ((0.35 + 0.9 * value) * lockShade);
     // The scalp shows through the parting.
     if (s.combing == Combing::SideParting) {
         // Strands dive into the parting, so it shows as a thin shaded line.
         const double towards = smoothstep(0.6, 0.85, p.y);
-        surface.albedo = surface.albedo * (1 - 0.35 * gauss(p.x - s.partingX, 0.03) * towards);
-        surface.albedo = mix(surface.albedo, toLinear(s.skin) * 0.35,
-                             0.25 * gauss(p.x - s.partingX, 0.006) * towards);
+        surface.albedo = surface.albedo * (1 - 0.45 * gauss(p.x - s.partingX, 0.03) * towards);
+        surface.albedo = mix(surface.albedo, toLinear(s.skin) * 0.3,
+                             0.35 * gauss(p.x - s.partingX, 0.007) * towards);
     }
     surface.normal = normalize(n + place.direction * (0.4 * (value - 0.5)));
     surface.wrap = {0.3, 0.28, 0.26};
@@ -611,9 +769,12 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     surface.tangent =
         normalize(place.direction - surface.normal * dot(place.direction, surface.normal) +
                   surface.normal * shift);
-    surface.gloss = 0.07;
+    // Light catches some locks and misses the next, so the shine breaks
+    // into streaks instead of lying over the hair like a glaze.
+    const double lockShine = lockGlint(s, place);
+    surface.gloss = 0.2 * lockShine;
     surface.shininess = 90;
-    surface.sheen = 0.1;
+    surface.sheen = 0.1 * lockShine;
     return surface;
 }
 
@@ -639,32 +800,83 @@ double hairStrokes(double u, double v, double cellSize, double strokeLength, dou
     return ink;
 }
 
+// Small round marks scattered over the skin: in each cell of a grid, one
+// mark with the given chance, of a random size, place and strength.
+double marks(double u, double v, double cell, double chance, double radius, std::uint32_t seed) {
+    double ink = 0;
+    const int cu = static_cast<int>(std::floor(u / cell)),
+              cv = static_cast<int>(std::floor(v / cell));
+    for (int du = -1; du <= 1; ++du) {
+        for (int dv = -1; dv <= 1; ++dv) {
+            if (double(hash3(cu + du, cv + dv, 11, seed) & 0xffff) / 65535.0 >= chance)
+                continue;
+            const std::uint32_t h = hash3(cu + du, cv + dv, 12, seed);
+            const double ou = (cu + du + double(h & 0xff) / 255.0) * cell;
+            const double ov = (cv + dv + double((h >> 8) & 0xff) / 255.0) * cell;
+            const double r = radius * (0.5 + double((h >> 16) & 0xff) / 255.0);
+            const double strength = 0.5 + 0.5 * double((h >> 24) & 0xff) / 255.0;
+            const double d = std::sqrt((u - ou) * (u - ou) + (v - ov) * (v - ov));
+            ink = std::max(ink, smoothstep(r, 0.3 * r, d) * strength);
+        }
+    }
+    return ink;
+}
+
 // The skin's own colour: blotches and pores, warmth where blood shows
-// through, and the shaved beard.
+// through, freckles, moles and spots, and the shaved beard.
 Vec3 skinTone(const HeadModel& model, Vec3 p, double pores) {
     const HeadStyle& s = model.style();
     Vec3 albedo = s.skin;
     const double ax = std::abs(p.x);
     // Blotches and pores.
-    albedo = albedo * (1.0 + 0.07 * fbm(p * 5.0, 3, s.seed + 8));
+    albedo = albedo * (1.0 + 0.1 * fbm(p * 5.0, 3, s.seed + 8));
+    // Broad patches drift between sallow and pink.
+    albedo = mix(albedo, albedo * Vec3{1.03, 0.97, 0.88},
+                 0.8 * std::max(0.0, fbm(p * 2.5, 2, s.seed + 17)));
+    albedo = mix(albedo, albedo * Vec3{1.04, 0.92, 0.94},
+                 0.8 * std::max(0.0, -fbm(p * 2.5, 2, s.seed + 17)));
     albedo = mix(albedo, albedo * Vec3{1.04, 0.9, 0.9},
                  0.5 * std::max(0.0, fbm(p * 14.0, 2, s.seed + 16)));
     albedo = albedo * (1.0 + 0.05 * pores);
     // Warm cheeks, nose tip and ears, where blood shows through.
-    const double warmth = gauss(ax - 0.36, 0.15) * gauss(p.y + 0.15, 0.16) +
-                          0.8 * gauss(p.x, 0.08) * gauss(p.y + 0.24, 0.09) +
+    const double warmth = gauss(ax - 0.34, 0.12) * gauss(p.y + 0.13, 0.12) +
+                          0.8 * gauss(p.x, 0.08) * gauss(p.y + 0.3, 0.09) +
                           0.8 * smoothstep(0.62, 0.72, ax) * smoothstep(-0.25, 0.0, p.y) +
                           0.3 * gauss(p.y - kEyeY + 0.08, 0.04) * gauss(ax - kEyeX, 0.15);
-    albedo = mix(albedo, albedo * Vec3{1.06, 0.86, 0.86}, clamp01(warmth) * s.ruddiness);
+    albedo = mix(albedo, albedo * Vec3{1.05, 0.82, 0.86}, clamp01(warmth) * s.ruddiness);
+    // Redder round the wings of the nose, darker and a little violet under
+    // the eyes.
+    albedo = mix(albedo, albedo * Vec3{1.04, 0.84, 0.84},
+                 0.6 * gauss(ax - 0.1, 0.05) * gauss(p.y + 0.34, 0.05));
+    albedo = albedo * mix(Vec3{1, 1, 1}, Vec3{0.88, 0.84, 0.88},
+                          gauss(p.y - kEyeY + 0.085, 0.035) * gauss(ax - kEyeX, 0.1));
+    // The whole socket, lids and inner corners, is a shade darker and
+    // pinker than the cheek.
+    albedo = albedo * mix(Vec3{1, 1, 1}, Vec3{0.86, 0.8, 0.8},
+                          gauss(p.y - kEyeY - 0.01, 0.08) * gauss(ax - kEyeX + 0.04, 0.13));
+    // Nostrils: dark holes under the wings, whatever light reaches them.
+    const double nose = s.noseSize, noseBase = -0.29 * kNoseLength * nose - 0.045;
+    albedo = albedo * (1.0 - 0.7 * gauss(ax - 0.07 * nose, 0.022) * gauss(p.y - noseBase, 0.014) *
+                                 smoothstep(0.72, 0.8, p.z));
+    // Freckles over the nose and the cheeks, a few moles and spots anywhere.
+    const double freckleArea = s.freckles * (gauss(p.y + 0.12, 0.14) * gauss(ax - 0.2, 0.25) +
+                                             0.3 * smoothstep(0.3, 0.6, p.y));
+    const double freckle =
+        marks(p.x, p.y + 0.3 * p.z, 0.026, 0.6 * freckleArea, 0.009, s.seed + 50);
+    albedo = mix(albedo, albedo * Vec3{0.86, 0.72, 0.62}, 0.55 * freckle);
+    const double mole = marks(p.x, p.y + 0.3 * p.z, 0.22, 0.1, 0.011, s.seed + 51);
+    albedo = mix(albedo, albedo * Vec3{0.5, 0.38, 0.32}, mole);
+    const double spot = marks(p.x, p.y + 0.3 * p.z, 0.1, 0.12, 0.02, s.seed + 52);
+    albedo = mix(albedo, albedo * Vec3{1.05, 0.8, 0.78}, 0.5 * spot);
     // The shaved beard: cooler and a little greyer over the whole lower
     // face, upper lip no more than the chin, so no shape stands out.
     const double aboveMouth =
         smoothstep(model.mouthY(0) - 0.02, model.mouthY(0) + 0.04, p.y) * smoothstep(0.3, 0.15, ax);
-    const double beard = smoothstep(-0.2, -0.42, p.y + 0.1 * ax) * smoothstep(0.7, 0.48, ax) *
+    const double beard = smoothstep(-0.28, -0.5, p.y + 0.1 * ax) * smoothstep(0.7, 0.48, ax) *
                          smoothstep(0.45, 0.6, p.z + 0.2 * (0.5 - ax)) * (1 - 0.65 * aboveMouth);
     const double grey = (albedo.x + albedo.y + albedo.z) / 3;
     albedo =
-        mix(albedo, Vec3{grey * 0.95, grey * 0.97, grey * 1.02}, beard * (0.1 + 0.3 * s.stubble));
+        mix(albedo, Vec3{grey * 0.92, grey * 0.96, grey * 1.02}, beard * (0.18 + 0.5 * s.stubble));
     if (s.stubble > 0) {
         const double stubble = hairStrokes(p.x, p.y, 0.012, 0.008, -1.3, s.seed + 9);
         albedo = mix(albedo, s.hair * 0.8, beard * stubble * s.stubble * 0.6);
@@ -682,50 +894,71 @@ Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
         const Vec3 from{side * 0.13, -0.27, 0}, to{side * (model.mouthHalfWidth() + 0.06),
                                                    model.mouthY(model.mouthHalfWidth()) - 0.04, 0};
         const double fold = sdCapsule({p.x, p.y, 0}, from, to, 0.0);
-        const double depth = s.mouth == Mouth::Grin ? 0.22 : 0.1;
-        albedo = albedo * (1.0 - depth * gauss(fold, 0.016) * smoothstep(0.5, 0.65, p.z));
+        const double depth = s.mouth == Mouth::Grin ? 0.14 : 0.07;
+        albedo = albedo * (1.0 - depth * gauss(fold, 0.028) * smoothstep(0.5, 0.65, p.z));
     }
     // Lips: only on the lips themselves, fading into the skin at the rim.
     const double up = model.mouthUpper(p.x), low = model.mouthLower(p.x);
     const double upperLip = smoothstep(up + 0.062, up + 0.03, p.y) * smoothstep(up - 0.01, up, p.y);
     const double lowerLip =
         smoothstep(low - 0.09, low - 0.05, p.y) * smoothstep(low + 0.01, low, p.y);
-    lipBand = std::max(upperLip, lowerLip) *
-              smoothstep(model.mouthHalfWidth() * 1.05, model.mouthHalfWidth() * 0.7, ax) *
-              smoothstep(0.62, 0.7, p.z);
-    const Vec3 lipColour = s.lips * (1.0 + 0.08 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
-    albedo = mix(albedo, lipColour, 0.65 * clamp01(lipBand));
+    const double onMouth =
+        smoothstep(model.mouthHalfWidth() * 1.05, model.mouthHalfWidth() * 0.7, ax) *
+        smoothstep(0.62, 0.7, p.z);
+    lipBand = std::max(upperLip, lowerLip) * onMouth;
+    // Fine creases run up and down the lips; the upper lip is the darker and
+    // redder of the two.
+    const Vec3 lipColour = s.lips * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
+    albedo = mix(albedo, lipColour * Vec3{0.86, 0.8, 0.82}, 0.8 * clamp01(upperLip * onMouth));
+    albedo = mix(albedo, lipColour, 0.75 * clamp01(lowerLip * onMouth));
+    // The corners of the mouth tuck into the cheeks, deep and dark.
+    const double cornerX = model.mouthHalfWidth() * 0.98;
+    const double corner = gauss(ax - cornerX, 0.03) * gauss(p.y - model.mouthY(cornerX), 0.025);
+    albedo = albedo * (1.0 - 0.45 * corner);
     if (s.mouth == Mouth::ClosedSmile) {
         const double line =
-            gauss(p.y - model.mouthY(p.x), 0.01) *
+            gauss(p.y - model.mouthY(p.x), 0.007) *
             smoothstep(model.mouthHalfWidth() * 1.1, model.mouthHalfWidth() * 0.5, ax);
         albedo = albedo * (1.0 - 0.55 * line);
     }
     return albedo;
 }
 
-Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo) {
+// browBand says how much of the point is brow.
+Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo, double& browBand) {
     const HeadStyle& s = model.style();
+    browBand = 0;
     for (double side : {-1.0, 1.0}) {
         // Eyebrows: hairs laid along an arch, slanting out from the nose.
         const double bx = (p.x - side * kEyeX) / 0.22;
-        const double arch = kEyeY + 0.165 + 0.04 * (1 - bx * bx) - 0.02 * side * bx;
+        // The brow rises gently from its head by the nose to a peak two thirds
+        // of the way out, then falls to its tail.
+        const double fromPeak = side * bx - 0.3;
+        const double arch =
+            kEyeY + 0.15 + 0.04 * (1 - fromPeak * fromPeak) - 0.01 + (side > 0 ? s.browLift : 0.0);
         const double towardsNose = clamp01(0.5 - 0.5 * side * bx);
         // Thick and soft near the nose, thinning to a point at the temple.
         const double thickness = s.browThickness * std::sqrt(clamp01(towardsNose * 1.15 + 0.02)) *
                                  (1 + 0.25 * noise3({p.x * 30, 0, 7}, s.seed + 42));
-        const double band = smoothstep(1.0, 0.7, std::abs(bx + 0.05 * side)) *
-                            smoothstep(-1.1, -0.85, side * bx) *
-                            smoothstep(thickness * 1.1, thickness * 0.2, std::abs(p.y - arch));
+        // The lower edge is the firmer one; upwards the hairs thin out.
+        const double rise = p.y - arch;
+        const double across = rise > 0 ? smoothstep(thickness * 1.5, thickness * 0.1, rise)
+                                       : smoothstep(thickness * 1.0, thickness * 0.2, -rise);
+        const double band = smoothstep(1.0, 0.6, std::abs(bx + 0.05 * side)) *
+                            smoothstep(-1.15, -0.8, side * bx) * across;
         const double tilt =
             side > 0 ? 0.35 - 0.9 * towardsNose : 3.14159 - 0.35 + 0.9 * towardsNose;
         const double hairs =
             hairStrokes(p.x, p.y, 0.009, 0.04, tilt, s.seed + 40 + (side > 0 ? 1 : 0));
-        albedo = mix(albedo, s.hair * 0.5, clamp01(band * (0.2 + 0.85 * hairs)));
+        // Brows are darker and browner than the hair on the head.
+        const Vec3 brow = mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.25);
+        albedo = mix(albedo, brow, clamp01(band * (0.5 + 0.5 * hairs)));
+        browBand = std::max(browBand, band);
         // Lashes darken the rim of the upper lid.
         const double lid = model.eyeOpening(p, side);
         if (p.y > kEyeY - 0.01 && std::abs(p.x - side * kEyeX) < 0.16)
-            albedo = albedo * (1.0 - 0.6 * smoothstep(0.022, 0.0, lid));
+            albedo = albedo *
+                     (1.0 - 0.55 * smoothstep(0.016, 0.0, lid) - 0.22 * gauss(lid - 0.034, 0.009));
     }
     return albedo;
 }
@@ -734,23 +967,38 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     const HeadStyle& s = model.style();
     const double ax = std::abs(p.x);
     const double pores = fbm(p * 140.0, 2, s.seed + 7);
-    double lipBand = 0;
-    const Vec3 albedo =
-        withBrowsAndLashes(model, p, withMouth(model, p, skinTone(model, p, pores), lipBand));
+    double lipBand = 0, browBand = 0;
+    Vec3 albedo = withBrowsAndLashes(
+        model, p, withMouth(model, p, skinTone(model, p, pores), lipBand), browBand);
+    // Where the hair thins out, its roots and shadow darken the scalp.
+    const double roots = smoothstep(-0.03, 0.05, p.y - model.hairlineY(p));
+    albedo = mix(albedo, mix(albedo * 0.7, s.hair, 0.4), 0.6 * roots);
+    // The hair's edge shades the skin just below it.
+    albedo = albedo * (1 - 0.22 * smoothstep(-0.09, 0.0, p.y - model.hairlineY(p)) * (1 - roots));
     Surface surface;
     surface.albedo = toLinear(albedo);
     // Pores break up the highlights as well as the colour.
+    // Pores, and the soft dents and swellings of real skin a few of them
+    // across, keep the shading from running like plastic.
     surface.normal = normalize(
-        n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08);
-    surface.wrap = {0.5, 0.22, 0.14};
+        n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08 +
+        Vec3{noise3(p * 45.0, s.seed + 18), noise3(p * 45.0, s.seed + 19), 0} * 0.05 +
+        Vec3{noise3(p * 18.0, s.seed + 21), noise3(p * 18.0, s.seed + 22), 0} * 0.05);
+    surface.wrap = {0.44, 0.22, 0.15};
     // Skin shines on the forehead, the nose and the cheekbones.
     const double oily =
-        gauss(p.x, 0.08) * smoothstep(-0.35, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
+        gauss(p.x, 0.06) * gauss(p.y + 0.28 * kNoseLength * s.noseSize, 0.07) *
+            smoothstep(0.8, 0.9, p.z) +
+        0.3 * gauss(p.x, 0.04) * smoothstep(-0.3, -0.1, p.y) * smoothstep(0.75, 0.85, p.z) +
         0.8 * gauss(p.x + 0.1, 0.2) * smoothstep(0.25, 0.35, p.y) * smoothstep(0.7, 0.5, p.y) +
         0.6 * gauss(ax - 0.42, 0.08) * gauss(p.y + 0.05, 0.06);
-    surface.gloss = 0.08 + 0.5 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores));
+    // The shine breaks up where the skin's fine relief turns it away; brow
+    // hairs are matt.
+    const double broken = 0.45 + 0.9 * std::max(0.0, noise3(p * 35.0, s.seed + 23));
+    surface.gloss = (0.12 + 0.7 * clamp01(oily) * (0.7 + 0.6 * std::max(0.0, pores))) * broken *
+                    (1 - 0.8 * browBand);
     surface.shininess = 90;
-    surface.sheen = 0.05 + 0.1 * lipBand;
+    surface.sheen = (0.08 + 0.1 * lipBand) * (1 - 0.8 * browBand);
     return surface;
 }
 
@@ -764,18 +1012,24 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     const double c = dot(dir, gaze);
     const double angle = std::acos(std::clamp(c, -1.0, 1.0));
     const double around = std::atan2(dir.y, dir.x);
-    constexpr double kIris = 0.5, kPupil = 0.16;
+    constexpr double kIris = 0.56, kPupil = 0.18;
     // Fibres run out from the pupil; a paler ring lies round it and a dark
     // one at the iris's rim.
     const double fibres = noise3({around * 9, angle * 6, 2}, s.seed + 11) +
                           0.5 * noise3({around * 23, angle * 14, 3}, s.seed + 15);
-    Vec3 iris = s.iris * (0.85 + 0.3 * fibres);
-    iris = mix(iris, s.iris * Vec3{1.5, 1.3, 0.9}, 0.5 * smoothstep(0.3, 0.18, angle));
+    Vec3 iris = s.iris * (1.0 + 0.35 * fibres);
+    iris = mix(iris, s.iris * Vec3{1.3, 1.2, 0.9}, 0.35 * smoothstep(0.3, 0.18, angle));
     iris = mix(iris, s.iris * 0.45, smoothstep(0.32, 0.43, angle));
-    Vec3 albedo = rgb(186, 172, 164);
-    albedo = mix(albedo, rgb(214, 160, 150), 0.4 * smoothstep(0.5, 0.9, angle)); // pink corners
+    Vec3 albedo = rgb(198, 178, 168);
+    albedo = mix(albedo, rgb(206, 150, 140), 0.5 * smoothstep(0.5, 0.9, angle)); // pink corners
     albedo = mix(albedo, iris, smoothstep(kIris + 0.02, kIris - 0.02, angle));
     albedo = mix(albedo, rgb(8, 7, 7), smoothstep(kPupil + 0.02, kPupil - 0.01, angle));
+    // The lashes fringe the upper lid's rim with a dark line over the
+    // eyeball; the lower rim has a fainter one.
+    const double upperRim = model.lidRimY(p.x, side, 1.0),
+                 lowerRim = model.lidRimY(p.x, side, -1.0);
+    albedo = albedo * (1.0 - 0.85 * smoothstep(upperRim - 0.02, upperRim - 0.006, p.y) -
+                       0.3 * smoothstep(lowerRim + 0.016, lowerRim + 0.004, p.y));
     Surface surface;
     surface.albedo = toLinear(albedo);
     surface.normal = n;
@@ -806,9 +1060,18 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
     case Material::Eye:
         return eyeSurface(model, lights, p, n);
     case Material::Teeth: {
-        // Darker where two teeth meet.
-        const double gaps = std::pow(std::abs(std::cos(p.x * 44.0)), 0.15);
-        return plainSurface(rgb(214, 202, 182) * (0.62 + 0.38 * gaps), n, 0.2, 60);
+        // Each tooth is rounded, so it darkens where it meets the next; the
+        // two front teeth meet in the middle, and the rows fade into the
+        // dark of the mouth towards its corners.
+        const double u = std::abs(p.x) / (0.088 + 0.03 * std::abs(p.x));
+        const double frac = u - std::floor(u);
+        const double gap = smoothstep(0.0, 0.09, frac) * smoothstep(1.0, 0.93, frac);
+        const double round = 0.9 + 0.1 * std::sin(3.14159 * frac);
+        const double corner = 1.0 - 0.55 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
+        // The lower row stands in the upper one's shadow.
+        const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
+        const double tone = (0.88 + 0.12 * gap) * round * corner * (1.0 - 0.45 * lower);
+        return plainSurface(rgb(242, 222, 190) * tone, n, 0.25 * gap, 60);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
@@ -828,14 +1091,14 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
            const Surface& surface) {
     const Vec3 n = surface.normal;
     double ao = model.occlusion(p, n);
-    const double softness = material == Material::Skin ? 3.5 : 8.0;
+    const double softness = material == Material::Skin ? 2.2 : 6.0;
     double shadow = model.softShadow(p + n * 0.004, lights.key, softness);
     if (material == Material::Skin || material == Material::Eye)
         shadow = std::min(shadow, 0.3 + 0.7 * model.frameShadow(p + n * 0.004, lights.key));
     if (material == Material::Teeth) {
         // Teeth are lit mostly by light bounced inside the mouth.
-        ao = std::max(ao, 0.65);
-        shadow = std::max(shadow, 0.7);
+        ao = std::max(ao, 0.8);
+        shadow = std::max(shadow, 0.85);
     }
     // Under the skin the red light travels furthest, so shadow edges and
     // the terminator turn red rather than grey.
@@ -843,16 +1106,17 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         material == Material::Skin
             ? Vec3{std::pow(shadow, 0.7), std::pow(shadow, 1.0), std::pow(shadow, 1.15)}
             : Vec3{shadow, shadow, shadow};
-    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.4;
-    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.42 * ao);
+    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.3;
+    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.14 * ao);
     const double sky = 0.5 + 0.5 * dot(n, lights.intoHead({0, 1, 0}));
-    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.18 * ao * (0.6 + 0.4 * sky));
+    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.11 * ao * (0.5 + 0.5 * sky));
     Vec3 colour = surface.albedo * (key + fill + ambient);
 
-    // A faint rim from behind, strongest where the surface turns away.
+    // A faint rim from behind, strongest where the surface turns away; loose
+    // hair at the outline lets more of it through than skin does.
     const double edge = std::pow(clamp01(1 - dot(n, lights.view)), 3);
-    colour =
-        colour + Vec3{0.75, 0.8, 0.95} * (0.35 * edge * clamp01(dot(n, lights.rim) + 0.3) * ao);
+    const double rim = surface.strands ? 0.4 : 0.15;
+    colour = colour + Vec3{0.75, 0.8, 0.95} * (rim * edge * clamp01(dot(n, lights.rim) + 0.1) * ao);
 
     const Vec3 half = normalize(lights.key + lights.view);
     double highlight = 0, broad = 0;
@@ -876,9 +1140,9 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         // camera, mirrored in the cornea.
         const Vec3 mirrored = reflect(lights.view * -1.0, n);
         const Vec3 source = normalize(lights.key + lights.view * 2.0);
-        colour = colour + Vec3{1.4, 1.4, 1.4} * smoothstep(0.982, 0.992, dot(mirrored, source));
+        colour = colour + Vec3{1.8, 1.8, 1.8} * smoothstep(0.955, 0.975, dot(mirrored, source));
         // The upper lid shades the top of the eyeball.
-        colour = colour * (1.0 - 0.7 * smoothstep(kEyeY - 0.04, kEyeY + 0.05, p.y));
+        colour = colour * (1.0 - 0.45 * smoothstep(kEyeY - 0.015, kEyeY + 0.05, p.y));
     }
     return colour;
 }
@@ -889,12 +1153,29 @@ struct Hit {
     Material material = Material::Skin;
 };
 
+// Where a ray that misses the head crosses one of the loose hairs, if it
+// does: seen along the view, a hair is a thin line.
+Hit looseHairAt(const HeadModel& model, const Lights& lights, double x, double y) {
+    auto flatten = [&](Vec3 q) { return q - lights.view * dot(q, lights.view); };
+    const Vec3 ray = flatten(lights.intoHead({x, y, 0}));
+    for (const LooseHair& hair : model.looseHairs()) {
+        for (const auto& [a, b] :
+             {std::pair{hair.root, hair.bend}, std::pair{hair.bend, hair.tip}}) {
+            const Vec3 fa = flatten(a), fb = flatten(b);
+            if (sdCapsule(ray, fa, fb, kLooseHairRadius) >= 0)
+                continue;
+            const double t = clamp01(dot(ray - fa, fb - fa) / dot(fb - fa, fb - fa));
+            return {true, a + (b - a) * t, Material::Hair};
+        }
+    }
+    return {};
+}
+
 Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
     Hit hit;
     Vec3 p = lights.intoHead({x, y, 2.0});
     const Vec3 direction = lights.view * -1.0;
-    double travelled = 0, closest = 1e9;
-    Vec3 closestPoint;
+    double travelled = 0;
     for (int i = 0; i < 160 && travelled < 4.0; ++i) {
         const double d = model.distance(p);
         if (d < 0.0008) {
@@ -903,10 +1184,6 @@ Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
             model.distance(p, &hit.material);
             break;
         }
-        if (d < closest) {
-            closest = d;
-            closestPoint = p;
-        }
         p = p + direction * (d * 0.8);
         travelled += d * 0.8;
     }
@@ -914,27 +1191,11 @@ Hit trace(const HeadModel& model, const Lights& lights, double x, double y) {
         // Strands of uneven length lie over the skin below the hairline.
         if (hit.material == Material::Skin && model.strandCover(hit.point) > 0.5)
             hit.material = Material::Hair;
+        else if (hit.material == Material::Hair && model.scalpShows(hit.point))
+            hit.material = Material::Skin;
         return hit;
     }
-    // Loose strands stand out from the hair's outline: a ray that passes
-    // just outside it meets one when the strand there is long enough.
-    Material nearest;
-    model.distance(closestPoint, &nearest);
-    if (nearest == Material::Hair && closest < 0.03) {
-        const StrandPlace place = model.strandPlace(closestPoint);
-        const double u = place.across * model.style().strandDensity * 0.6;
-        const double reach =
-            0.03 *
-            std::pow(double(hash3(int(std::floor(u)), 2, 9, model.style().seed) & 0xffff) / 65535.0,
-                     3);
-        const double frac = u - std::floor(u);
-        if (closest < reach && std::abs(frac - 0.5) < 0.3) {
-            hit.found = true;
-            hit.point = closestPoint;
-            hit.material = Material::Hair;
-        }
-    }
-    return hit;
+    return looseHairAt(model, lights, x, y);
 }
 
 // A lens tints what lies behind it, reflects a soft window of sky and
@@ -951,7 +1212,7 @@ Vec3 throughLens(Vec3 colour, const Lights& lights, double x, double y) {
         const double window =
             smoothstep(0.02, -0.03, sdRoundRect(lx + 0.06, ly - 0.05, 0.07, 0.045, 0.02));
         const double streak = gauss(lx + ly * 1.2 + 0.03, 0.012) * smoothstep(0.12, 0.0, ly);
-        colour = colour + Vec3{0.16, 0.17, 0.19} * window + Vec3{0.22, 0.23, 0.25} * streak;
+        colour = colour + Vec3{0.11, 0.12, 0.13} * window + Vec3{0.22, 0.23, 0.25} * streak;
     }
     return colour;
 }
@@ -985,7 +1246,7 @@ std::vector<ColourPixel> soften(int width, int height, const std::vector<ColourP
                     const ColourPixel& n = pixels[static_cast<std::size_t>(ny * width + nx)];
                     if (!n.opaque)
                         continue;
-                    const double w = dx == 0 && dy == 0 ? 9.0 : (dx == 0 || dy == 0 ? 1.0 : 0.5);
+                    const double w = dx == 0 && dy == 0 ? 6.0 : (dx == 0 || dy == 0 ? 1.0 : 0.5);
                     red += n.red * w;
                     green += n.green * w;
                     blue += n.blue * w;
@@ -999,6 +1260,27 @@ std::vector<ColourPixel> soften(int width, int height, const std::vector<ColourP
         }
     }
     return soft;
+}
+
+// Film grain, strongest in the mid-tones, with a little colour in it as a
+// camera's sensor has.
+void addGrain(const HeadStyle& style, std::vector<ColourPixel>& pixels) {
+    auto signedHash = [](std::uint32_t h) {
+        return (double(h & 0xff) + double((h >> 8) & 0xff) - 255.0) / 255.0;
+    };
+    for (int y = 0; y < style.height; ++y) {
+        for (int x = 0; x < style.width; ++x) {
+            ColourPixel& pixel = pixels[static_cast<std::size_t>(y * style.width + x)];
+            const double grain = signedHash(hash3(x, y, 77, style.seed));
+            const double redShift = signedHash(hash3(x, y, 78, style.seed));
+            const double blueShift = signedHash(hash3(x, y, 79, style.seed));
+            const double luma = (pixel.red + pixel.green + pixel.blue) / 765.0;
+            const double amount = 6.0 * (0.4 + 2.4 * luma * (1 - luma));
+            pixel.red += grain * amount + redShift * amount * 0.35;
+            pixel.green += grain * amount;
+            pixel.blue += grain * amount + blueShift * amount * 0.35;
+        }
+    }
 }
 
 } // namespace
@@ -1031,15 +1313,19 @@ IndexedPicture drawHead(game::PictureId id) {
     for (double y = chin; y <= top; y += 0.02)
         if (rowHits(y, left, right))
             widest = std::max(widest, 2 * std::max(-left, right) + 0.02);
-    const double scale = std::max((top - chin) / (style.height - 0.5), widest / style.width);
-    const double chinY = chin + 0.3 * scale;
+    // Model units per pixel, down the picture and across it.
+    const double scaleY =
+        std::max((top - chin) / (style.height - 0.5), widest / (style.width * style.stretch));
+    const double scaleX = scaleY * style.stretch;
+    const double chinY = chin + 0.3 * scaleY;
 
     std::vector<ColourPixel> pixels =
         supersample(style.width, style.height, kSamples, [&](double x, double y) {
-            return render(model, lights, (x - style.width / 2.0) * scale,
-                          chinY + (style.height - y) * scale);
+            return render(model, lights, (x - style.width / 2.0) * scaleX,
+                          chinY + (style.height - y) * scaleY);
         });
     pixels = soften(style.width, style.height, pixels);
+    addGrain(style, pixels);
     // Nothing is paler than the kiss's highlight.
     for (ColourPixel& pixel : pixels) {
         pixel.red = std::min(pixel.red, 246.0);
