@@ -11,10 +11,10 @@
 
 // The heads are modelled as signed distance fields and ray-marched in an
 // orthographic view, several samples to a pixel. Light works in linear
-// units: a warm key from above left with soft shadows, a cool fill from the
-// right, a faint rim from behind, and ambient occlusion. Skin scatters light
-// under its surface (its red wraps further round into the shadow than its
-// blue); hair is drawn as strands that follow a combed direction and catch
+// units: a warm key from above left with soft shadows, a warm fill from the
+// right as off a reflector, a faint rim from behind, and ambient occlusion.
+// Skin scatters light under its surface (its red wraps further round into
+// the shadow than its blue); hair is drawn as strands that follow a combed direction and catch
 // the light along their length. The result is reduced to its palette with
 // error diffusion.
 namespace picturegen {
@@ -216,16 +216,17 @@ Vec3 toLinear(Vec3 c) { return {std::pow(c.x, 2.2), std::pow(c.y, 2.2), std::pow
 
 Vec3 toDisplay(Vec3 c) {
     // A soft shoulder keeps highlights from clipping flat; after the gamma a
-    // gentle S-curve gives the mid-tones the contrast of a print.
+    // gentle S-curve gives the mid-tones the contrast of a print, mild
+    // enough that the shadow side stays open and warm.
     auto channel = [](double v) {
-        const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.25, 1 / 2.2);
-        return mix(shown, smoothstep(0.0, 1.0, shown), 0.5);
+        const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.35, 1 / 2.2);
+        return mix(shown, smoothstep(0.0, 1.0, shown), 0.3);
     };
     const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
-    // Film keeps less colour in its shadows than in its mid-tones.
+    // Film keeps a little less colour in its deepest shadows.
     const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
     const Vec3 toned =
-        mix(Vec3{luma, luma, luma}, shown, 0.7 + 0.18 * smoothstep(0.08, 0.45, luma));
+        mix(Vec3{luma, luma, luma}, shown, 0.95 + 0.05 * smoothstep(0.08, 0.45, luma));
     // and prints its shadows a little warmer and its highlights a little
     // yellower than a renderer's neutral grey.
     const double t = smoothstep(0.15, 0.85, luma);
@@ -436,7 +437,7 @@ public:
         const double archZ = 0.7 - 1.1 * p.x * p.x; // just behind the lips
         const double upperRow =
             sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.008, p.z - archZ - 0.02},
-                        {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.04, 0.06});
+                        {hw, m_style.mouth == Mouth::Grin ? 0.072 : 0.04, 0.06});
         if (m_style.mouth != Mouth::Grin)
             return upperRow;
         const double lowerRow =
@@ -667,8 +668,8 @@ private:
     std::vector<LooseHair> m_looseHairs;
 };
 
-const Vec3 kKeyColour{1.0, 0.93, 0.84};
-const Vec3 kFillColour{0.78, 0.76, 0.77};
+const Vec3 kKeyColour{1.0, 0.96, 0.91};
+const Vec3 kFillColour{0.9, 0.76, 0.66};
 
 Vec3 rotateX(Vec3 v, double a) {
     return {v.x, std::cos(a) * v.y - std::sin(a) * v.z, std::sin(a) * v.y + std::cos(a) * v.z};
@@ -772,9 +773,9 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     // Light catches some locks and misses the next, so the shine breaks
     // into streaks instead of lying over the hair like a glaze.
     const double lockShine = lockGlint(s, place);
-    surface.gloss = 0.2 * lockShine;
+    surface.gloss = 0.4 * lockShine;
     surface.shininess = 90;
-    surface.sheen = 0.1 * lockShine;
+    surface.sheen = 0.2 * lockShine;
     return surface;
 }
 
@@ -1020,7 +1021,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     Vec3 iris = s.iris * (1.0 + 0.35 * fibres);
     iris = mix(iris, s.iris * Vec3{1.3, 1.2, 0.9}, 0.35 * smoothstep(0.3, 0.18, angle));
     iris = mix(iris, s.iris * 0.45, smoothstep(0.32, 0.43, angle));
-    Vec3 albedo = rgb(198, 178, 168);
+    Vec3 albedo = rgb(222, 210, 200);
     albedo = mix(albedo, rgb(206, 150, 140), 0.5 * smoothstep(0.5, 0.9, angle)); // pink corners
     albedo = mix(albedo, iris, smoothstep(kIris + 0.02, kIris - 0.02, angle));
     albedo = mix(albedo, rgb(8, 7, 7), smoothstep(kPupil + 0.02, kPupil - 0.01, angle));
@@ -1067,11 +1068,14 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         const double frac = u - std::floor(u);
         const double gap = smoothstep(0.0, 0.09, frac) * smoothstep(1.0, 0.93, frac);
         const double round = 0.9 + 0.1 * std::sin(3.14159 * frac);
-        const double corner = 1.0 - 0.55 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
+        const double corner = 1.0 - 0.4 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
-        const double tone = (0.88 + 0.12 * gap) * round * corner * (1.0 - 0.45 * lower);
-        return plainSurface(rgb(242, 222, 190) * tone, n, 0.25 * gap, 60);
+        const double tone = (0.94 + 0.06 * gap) * round * corner * (1.0 - 0.1 * lower);
+        // Where they are shaded, the light that reaches them has bounced off
+        // the lips and gums, so they darken warm rather than grey.
+        const Vec3 shaded{std::pow(tone, 0.5), tone, std::pow(tone, 1.6)};
+        return plainSurface(rgb(248, 238, 218) * shaded, n, 0.25 * gap, 60);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
@@ -1106,10 +1110,10 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         material == Material::Skin
             ? Vec3{std::pow(shadow, 0.7), std::pow(shadow, 1.0), std::pow(shadow, 1.15)}
             : Vec3{shadow, shadow, shadow};
-    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.3;
-    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.14 * ao);
+    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.5;
+    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.3 * ao);
     const double sky = 0.5 + 0.5 * dot(n, lights.intoHead({0, 1, 0}));
-    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.11 * ao * (0.5 + 0.5 * sky));
+    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.16 * ao * (0.5 + 0.5 * sky));
     Vec3 colour = surface.albedo * (key + fill + ambient);
 
     // A faint rim from behind, strongest where the surface turns away; loose
