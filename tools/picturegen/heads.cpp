@@ -48,7 +48,8 @@ struct HeadStyle {
     Combing combing = Combing::Crown;
     double partingX = 0; // where the parting or crown lies across the head
     double browThickness = 0.045;
-    double browLift = 0; // how much higher the brow on the viewer's right sits
+    double browLift = 0;  // how much higher the brow on the viewer's right sits
+    double fairBrows = 0; // how much of the hair's own colour the brows keep
     Mouth mouth = Mouth::Smile;
     double smileTilt = 0; // how much higher the mouth's corner on the viewer's right lifts
     bool glasses = false;
@@ -114,8 +115,8 @@ HeadStyle styleFor(game::PictureId id) {
                 .hair = rgb(132, 98, 62),
                 .iris = rgb(96, 116, 80),
                 .lips = rgb(176, 90, 84),
-                .faceWidth = 0.9,
-                .jawLength = 1.02,
+                .faceWidth = 0.86,
+                .jawLength = 1.06,
                 .noseSize = 1.08,
                 .earSize = 0.95,
                 .hairline = 0.48,
@@ -130,8 +131,9 @@ HeadStyle styleFor(game::PictureId id) {
                 .looseHairLength = 0.07,
                 .combing = Combing::SideParting,
                 .partingX = 0.3,
-                .browThickness = 0.064,
+                .browThickness = 0.048,
                 .browLift = -0.01,
+                .fairBrows = 0.5,
                 .mouth = Mouth::Grin,
                 .smileTilt = -0.04,
                 .glasses = false,
@@ -278,7 +280,7 @@ public:
     double mouthHalfWidth() const {
         switch (m_style.mouth) {
         case Mouth::Grin:
-            return 0.33;
+            return 0.3;
         case Mouth::Smile:
             return 0.27;
         case Mouth::ClosedSmile:
@@ -908,8 +910,9 @@ Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
         smoothstep(0.62, 0.7, p.z);
     lipBand = std::max(upperLip, lowerLip) * onMouth;
     // Fine creases run up and down the lips; the upper lip is the darker and
-    // redder of the two.
-    const Vec3 lipColour = s.lips * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
+    // redder of the two. A man's lips are not much redder than his skin.
+    const Vec3 lipColour =
+        mix(s.lips, s.skin * 0.8, 0.4) * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
     albedo = mix(albedo, lipColour * Vec3{0.86, 0.8, 0.82}, 0.8 * clamp01(upperLip * onMouth));
     albedo = mix(albedo, lipColour, 0.75 * clamp01(lowerLip * onMouth));
     // The corners of the mouth tuck into the cheeks, deep and dark.
@@ -951,8 +954,10 @@ Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo, double& bro
             side > 0 ? 0.35 - 0.9 * towardsNose : 3.14159 - 0.35 + 0.9 * towardsNose;
         const double hairs =
             hairStrokes(p.x, p.y, 0.009, 0.04, tilt, s.seed + 40 + (side > 0 ? 1 : 0));
-        // Brows are darker and browner than the hair on the head.
-        const Vec3 brow = mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.25);
+        // Brows are darker and browner than the hair on the head, unless
+        // they are fair.
+        const Vec3 brow =
+            mix(mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.25), s.hair, s.fairBrows);
         albedo = mix(albedo, brow, clamp01(band * (0.5 + 0.5 * hairs)));
         browBand = std::max(browBand, band);
         // Lashes darken the rim of the upper lid.
@@ -1013,7 +1018,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     const double c = dot(dir, gaze);
     const double angle = std::acos(std::clamp(c, -1.0, 1.0));
     const double around = std::atan2(dir.y, dir.x);
-    constexpr double kIris = 0.56, kPupil = 0.18;
+    constexpr double kIris = 0.5, kPupil = 0.16;
     // Fibres run out from the pupil; a paler ring lies round it and a dark
     // one at the iris's rim.
     const double fibres = noise3({around * 9, angle * 6, 2}, s.seed + 11) +
@@ -1034,7 +1039,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     Surface surface;
     surface.albedo = toLinear(albedo);
     surface.normal = n;
-    surface.wrap = {0.15, 0.12, 0.1};
+    surface.wrap = {0.45, 0.36, 0.3}; // the white of the eye is translucent too
     surface.gloss = 1.2;
     surface.shininess = 400;
     surface.sheen = 0.02;
