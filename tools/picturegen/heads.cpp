@@ -111,7 +111,7 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 150,
                 .colours = 149,
                 .seed = 202,
-                .skin = rgb(206, 160, 140),
+                .skin = rgb(200, 153, 133),
                 .hair = rgb(132, 98, 62),
                 .iris = rgb(96, 116, 80),
                 .lips = rgb(176, 90, 84),
@@ -981,6 +981,13 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     albedo = mix(albedo, mix(albedo * 0.7, s.hair, 0.4), 0.6 * roots);
     // The hair's edge shades the skin just below it.
     albedo = albedo * (1 - 0.22 * smoothstep(-0.09, 0.0, p.y - model.hairlineY(p)) * (1 - roots));
+    // Fine, short hairs grow in front of the hairline, so it fades into
+    // the forehead instead of ending in a line.
+    const double belowLine = model.hairlineY(p) - p.y;
+    if (belowLine > 0 && belowLine < 0.06) {
+        const double wisps = hairStrokes(p.x, p.y, 0.006, 0.028, -1.57 + 0.6 * p.x, s.seed + 48);
+        albedo = mix(albedo, s.hair * 0.85, 0.7 * wisps * smoothstep(0.06, 0.0, belowLine));
+    }
     Surface surface;
     surface.albedo = toLinear(albedo);
     // Pores break up the highlights as well as the colour.
@@ -990,7 +997,7 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
         n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08 +
         Vec3{noise3(p * 45.0, s.seed + 18), noise3(p * 45.0, s.seed + 19), 0} * 0.05 +
         Vec3{noise3(p * 18.0, s.seed + 21), noise3(p * 18.0, s.seed + 22), 0} * 0.05);
-    surface.wrap = {0.44, 0.22, 0.15};
+    surface.wrap = {0.55, 0.32, 0.24};
     // Skin shines on the forehead, the nose and the cheekbones.
     const double oily =
         gauss(p.x, 0.06) * gauss(p.y + 0.28 * kNoseLength * s.noseSize, 0.07) *
@@ -1100,7 +1107,7 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
            const Surface& surface) {
     const Vec3 n = surface.normal;
     double ao = model.occlusion(p, n);
-    const double softness = material == Material::Skin ? 2.2 : 6.0;
+    const double softness = material == Material::Skin ? 1.5 : 6.0;
     double shadow = model.softShadow(p + n * 0.004, lights.key, softness);
     if (material == Material::Skin || material == Material::Eye)
         shadow = std::min(shadow, 0.3 + 0.7 * model.frameShadow(p + n * 0.004, lights.key));
