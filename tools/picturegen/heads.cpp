@@ -393,11 +393,16 @@ public:
         // Ears.
         const double e = s.earSize;
         for (double side : {-1.0, 1.0}) {
-            const Vec3 q = p - Vec3{side * 0.7, 0.0, -0.04};
+            // An ear stands out from the head at its back edge, so its bowl
+            // turns a little towards the front and shows behind the rim.
+            constexpr double kFlare = 0.45;
+            const Vec3 out{side * std::cos(kFlare), 0, std::sin(kFlare)},
+                back{-side * std::sin(kFlare), 0, std::cos(kFlare)};
+            const Vec3 w = p - Vec3{side * 0.7, 0.0, -0.07};
+            const Vec3 q{dot(w, out), w.y, dot(w, back)};
             double ear = sdEllipsoid(q, Vec3{0.07, 0.18, 0.12} * e);
             ear =
-                smax(ear, -sdEllipsoid(q - Vec3{side * 0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e),
-                     0.02);
+                smax(ear, -sdEllipsoid(q - Vec3{0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e), 0.02);
             d = smin(d, ear, 0.05);
         }
         // No face is smooth or symmetric: gentle unevenness over it all.
