@@ -1085,13 +1085,13 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         const double frac = u - std::floor(u);
         const double gap = smoothstep(0.0, 0.09, frac) * smoothstep(1.0, 0.93, frac);
         const double round = 0.9 + 0.1 * std::sin(3.14159 * frac);
-        const double corner = 1.0 - 0.4 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
+        const double corner = 1.0 - 0.5 * smoothstep(0.1, model.mouthHalfWidth(), std::abs(p.x));
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
         const double tone = (0.94 + 0.06 * gap) * round * corner * (1.0 - 0.1 * lower);
         // Where they are shaded, the light that reaches them has bounced off
         // the lips and gums, so they darken warm rather than grey.
-        const Vec3 shaded{std::pow(tone, 0.5), tone, std::pow(tone, 1.6)};
+        const Vec3 shaded{std::pow(tone, 0.8), tone, std::pow(tone, 1.25)};
         return plainSurface(rgb(248, 238, 218) * shaded, n, 0.25 * gap, 60);
     }
     case Material::Frame:
@@ -1117,9 +1117,10 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
     if (material == Material::Skin || material == Material::Eye)
         shadow = std::min(shadow, 0.3 + 0.7 * model.frameShadow(p + n * 0.004, lights.key));
     if (material == Material::Teeth) {
-        // Teeth are lit mostly by light bounced inside the mouth.
+        // Teeth are lit mostly by light bounced inside the mouth, though the
+        // upper lip still shades the top of the upper row.
         ao = std::max(ao, 0.8);
-        shadow = std::max(shadow, 0.85);
+        shadow = std::max(shadow, 0.7);
     }
     // Under the skin the red light travels furthest, so shadow edges and
     // the terminator turn red rather than grey.
