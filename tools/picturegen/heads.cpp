@@ -439,13 +439,15 @@ public:
         if (m_style.mouth == Mouth::ClosedSmile)
             return 1e9;
         const double hw = mouthHalfWidth() * 0.9;
-        // The upper row hangs from the upper lip; a grin shows the lower row
-        // too, with a dark gap between them.
+        const bool grin = m_style.mouth == Mouth::Grin;
+        // The upper row hangs from the upper lip, nearly down to the lower
+        // one in a smile; a grin shows the lower row too, with a dark gap
+        // between them.
         const double archZ = 0.7 - 1.1 * p.x * p.x; // just behind the lips
         const double upperRow =
-            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.008, p.z - archZ - 0.02},
-                        {hw, m_style.mouth == Mouth::Grin ? 0.072 : 0.04, 0.06});
-        if (m_style.mouth != Mouth::Grin)
+            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + (grin ? 0.008 : 0.014), p.z - archZ - 0.02},
+                        {hw, grin ? 0.072 : 0.052, 0.06});
+        if (!grin)
             return upperRow;
         const double lowerRow =
             sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ}, {hw * 0.8, 0.028, 0.05});
