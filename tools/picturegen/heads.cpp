@@ -11,10 +11,10 @@
 
 // The heads are modelled as signed distance fields and ray-marched in an
 // orthographic view, several samples to a pixel. Light works in linear
-// units: a warm key from above left with soft shadows, a cool fill from the
-// right, a faint rim from behind, and ambient occlusion. Skin scatters light
-// under its surface (its red wraps further round into the shadow than its
-// blue); hair is drawn as strands that follow a combed direction and catch
+// units: a warm key from above left with soft shadows, a warm fill from the
+// right as off a reflector, a faint rim from behind, and ambient occlusion.
+// Skin scatters light under its surface (its red wraps further round into
+// the shadow than its blue); hair is drawn as strands that follow a combed direction and catch
 // the light along their length. The result is reduced to its palette with
 // error diffusion.
 namespace picturegen {
@@ -48,7 +48,8 @@ struct HeadStyle {
     Combing combing = Combing::Crown;
     double partingX = 0; // where the parting or crown lies across the head
     double browThickness = 0.045;
-    double browLift = 0; // how much higher the brow on the viewer's right sits
+    double browLift = 0;  // how much higher the brow on the viewer's right sits
+    double fairBrows = 0; // how much of the hair's own colour the brows keep
     Mouth mouth = Mouth::Smile;
     double smileTilt = 0; // how much higher the mouth's corner on the viewer's right lifts
     bool glasses = false;
@@ -110,12 +111,12 @@ HeadStyle styleFor(game::PictureId id) {
                 .height = 150,
                 .colours = 149,
                 .seed = 202,
-                .skin = rgb(206, 160, 140),
+                .skin = rgb(200, 153, 133),
                 .hair = rgb(132, 98, 62),
                 .iris = rgb(96, 116, 80),
                 .lips = rgb(176, 90, 84),
-                .faceWidth = 0.9,
-                .jawLength = 1.02,
+                .faceWidth = 0.86,
+                .jawLength = 1.06,
                 .noseSize = 1.08,
                 .earSize = 0.95,
                 .hairline = 0.48,
@@ -130,8 +131,9 @@ HeadStyle styleFor(game::PictureId id) {
                 .looseHairLength = 0.07,
                 .combing = Combing::SideParting,
                 .partingX = 0.3,
-                .browThickness = 0.064,
+                .browThickness = 0.048,
                 .browLift = -0.01,
+                .fairBrows = 0.5,
                 .mouth = Mouth::Grin,
                 .smileTilt = -0.04,
                 .glasses = false,
@@ -216,16 +218,17 @@ Vec3 toLinear(Vec3 c) { return {std::pow(c.x, 2.2), std::pow(c.y, 2.2), std::pow
 
 Vec3 toDisplay(Vec3 c) {
     // A soft shoulder keeps highlights from clipping flat; after the gamma a
-    // gentle S-curve gives the mid-tones the contrast of a print.
+    // gentle S-curve gives the mid-tones the contrast of a print, mild
+    // enough that the shadow side stays open and warm.
     auto channel = [](double v) {
-        const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.25, 1 / 2.2);
-        return mix(shown, smoothstep(0.0, 1.0, shown), 0.5);
+        const double shown = std::pow(std::max(0.0, v / (1 + 0.25 * v)) * 1.35, 1 / 2.2);
+        return mix(shown, smoothstep(0.0, 1.0, shown), 0.3);
     };
     const Vec3 shown{channel(c.x), channel(c.y), channel(c.z)};
-    // Film keeps less colour in its shadows than in its mid-tones.
+    // Film keeps a little less colour in its deepest shadows.
     const double luma = 0.3 * shown.x + 0.59 * shown.y + 0.11 * shown.z;
     const Vec3 toned =
-        mix(Vec3{luma, luma, luma}, shown, 0.7 + 0.18 * smoothstep(0.08, 0.45, luma));
+        mix(Vec3{luma, luma, luma}, shown, 0.95 + 0.05 * smoothstep(0.08, 0.45, luma));
     // and prints its shadows a little warmer and its highlights a little
     // yellower than a renderer's neutral grey.
     const double t = smoothstep(0.15, 0.85, luma);
@@ -277,7 +280,7 @@ public:
     double mouthHalfWidth() const {
         switch (m_style.mouth) {
         case Mouth::Grin:
-            return 0.33;
+            return 0.3;
         case Mouth::Smile:
             return 0.27;
         case Mouth::ClosedSmile:
@@ -390,11 +393,16 @@ public:
         // Ears.
         const double e = s.earSize;
         for (double side : {-1.0, 1.0}) {
-            const Vec3 q = p - Vec3{side * 0.7, 0.0, -0.04};
+            // An ear stands out from the head at its back edge, so its bowl
+            // turns a little towards the front and shows behind the rim.
+            constexpr double kFlare = 0.45;
+            const Vec3 out{side * std::cos(kFlare), 0, std::sin(kFlare)},
+                back{-side * std::sin(kFlare), 0, std::cos(kFlare)};
+            const Vec3 w = p - Vec3{side * 0.7, 0.0, -0.07};
+            const Vec3 q{dot(w, out), w.y, dot(w, back)};
             double ear = sdEllipsoid(q, Vec3{0.07, 0.18, 0.12} * e);
             ear =
-                smax(ear, -sdEllipsoid(q - Vec3{side * 0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e),
-                     0.02);
+                smax(ear, -sdEllipsoid(q - Vec3{0.06, 0, 0.01}, Vec3{0.05, 0.13, 0.08} * e), 0.02);
             d = smin(d, ear, 0.05);
         }
         // No face is smooth or symmetric: gentle unevenness over it all.
@@ -431,13 +439,15 @@ public:
         if (m_style.mouth == Mouth::ClosedSmile)
             return 1e9;
         const double hw = mouthHalfWidth() * 0.9;
-        // The upper row hangs from the upper lip; a grin shows the lower row
-        // too, with a dark gap between them.
+        const bool grin = m_style.mouth == Mouth::Grin;
+        // The upper row hangs from the upper lip, nearly down to the lower
+        // one in a smile; a grin shows the lower row too, with a dark gap
+        // between them.
         const double archZ = 0.7 - 1.1 * p.x * p.x; // just behind the lips
         const double upperRow =
-            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + 0.008, p.z - archZ - 0.02},
-                        {hw, m_style.mouth == Mouth::Grin ? 0.055 : 0.04, 0.06});
-        if (m_style.mouth != Mouth::Grin)
+            sdEllipsoid({p.x, p.y - mouthUpper(p.x) + (grin ? 0.008 : 0.014), p.z - archZ - 0.02},
+                        {hw, grin ? 0.072 : 0.052, 0.06});
+        if (!grin)
             return upperRow;
         const double lowerRow =
             sdEllipsoid({p.x, p.y - mouthLower(p.x) - 0.018, p.z - archZ}, {hw * 0.8, 0.028, 0.05});
@@ -667,8 +677,8 @@ private:
     std::vector<LooseHair> m_looseHairs;
 };
 
-const Vec3 kKeyColour{1.0, 0.93, 0.84};
-const Vec3 kFillColour{0.78, 0.76, 0.77};
+const Vec3 kKeyColour{1.0, 0.96, 0.91};
+const Vec3 kFillColour{0.9, 0.76, 0.66};
 
 Vec3 rotateX(Vec3 v, double a) {
     return {v.x, std::cos(a) * v.y - std::sin(a) * v.z, std::sin(a) * v.y + std::cos(a) * v.z};
@@ -772,9 +782,9 @@ Surface hairSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     // Light catches some locks and misses the next, so the shine breaks
     // into streaks instead of lying over the hair like a glaze.
     const double lockShine = lockGlint(s, place);
-    surface.gloss = 0.2 * lockShine;
+    surface.gloss = 0.4 * lockShine;
     surface.shininess = 90;
-    surface.sheen = 0.1 * lockShine;
+    surface.sheen = 0.2 * lockShine;
     return surface;
 }
 
@@ -907,8 +917,9 @@ Vec3 withMouth(const HeadModel& model, Vec3 p, Vec3 albedo, double& lipBand) {
         smoothstep(0.62, 0.7, p.z);
     lipBand = std::max(upperLip, lowerLip) * onMouth;
     // Fine creases run up and down the lips; the upper lip is the darker and
-    // redder of the two.
-    const Vec3 lipColour = s.lips * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
+    // redder of the two. A man's lips are not much redder than his skin.
+    const Vec3 lipColour =
+        mix(s.lips, s.skin * 0.8, 0.4) * (1.0 + 0.1 * noise3({p.x * 90, p.y * 15, 0}, s.seed + 12));
     albedo = mix(albedo, lipColour * Vec3{0.86, 0.8, 0.82}, 0.8 * clamp01(upperLip * onMouth));
     albedo = mix(albedo, lipColour, 0.75 * clamp01(lowerLip * onMouth));
     // The corners of the mouth tuck into the cheeks, deep and dark.
@@ -950,8 +961,10 @@ Vec3 withBrowsAndLashes(const HeadModel& model, Vec3 p, Vec3 albedo, double& bro
             side > 0 ? 0.35 - 0.9 * towardsNose : 3.14159 - 0.35 + 0.9 * towardsNose;
         const double hairs =
             hairStrokes(p.x, p.y, 0.009, 0.04, tilt, s.seed + 40 + (side > 0 ? 1 : 0));
-        // Brows are darker and browner than the hair on the head.
-        const Vec3 brow = mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.25);
+        // Brows are darker and browner than the hair on the head, unless
+        // they are fair.
+        const Vec3 brow =
+            mix(mix(s.hair * Vec3{0.5, 0.43, 0.37}, rgb(52, 38, 30), 0.25), s.hair, s.fairBrows);
         albedo = mix(albedo, brow, clamp01(band * (0.5 + 0.5 * hairs)));
         browBand = std::max(browBand, band);
         // Lashes darken the rim of the upper lid.
@@ -975,6 +988,13 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
     albedo = mix(albedo, mix(albedo * 0.7, s.hair, 0.4), 0.6 * roots);
     // The hair's edge shades the skin just below it.
     albedo = albedo * (1 - 0.22 * smoothstep(-0.09, 0.0, p.y - model.hairlineY(p)) * (1 - roots));
+    // Fine, short hairs grow in front of the hairline, so it fades into
+    // the forehead instead of ending in a line.
+    const double belowLine = model.hairlineY(p) - p.y;
+    if (belowLine > 0 && belowLine < 0.06) {
+        const double wisps = hairStrokes(p.x, p.y, 0.006, 0.028, -1.57 + 0.6 * p.x, s.seed + 48);
+        albedo = mix(albedo, s.hair * 0.85, 0.7 * wisps * smoothstep(0.06, 0.0, belowLine));
+    }
     Surface surface;
     surface.albedo = toLinear(albedo);
     // Pores break up the highlights as well as the colour.
@@ -984,7 +1004,7 @@ Surface skinSurface(const HeadModel& model, Vec3 p, Vec3 n) {
         n + Vec3{fbm(p * 160.0, 1, s.seed + 13), fbm(p * 160.0, 1, s.seed + 14), 0} * 0.08 +
         Vec3{noise3(p * 45.0, s.seed + 18), noise3(p * 45.0, s.seed + 19), 0} * 0.05 +
         Vec3{noise3(p * 18.0, s.seed + 21), noise3(p * 18.0, s.seed + 22), 0} * 0.05);
-    surface.wrap = {0.44, 0.22, 0.15};
+    surface.wrap = {0.55, 0.32, 0.24};
     // Skin shines on the forehead, the nose and the cheekbones.
     const double oily =
         gauss(p.x, 0.06) * gauss(p.y + 0.28 * kNoseLength * s.noseSize, 0.07) *
@@ -1012,7 +1032,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     const double c = dot(dir, gaze);
     const double angle = std::acos(std::clamp(c, -1.0, 1.0));
     const double around = std::atan2(dir.y, dir.x);
-    constexpr double kIris = 0.56, kPupil = 0.18;
+    constexpr double kIris = 0.5, kPupil = 0.16;
     // Fibres run out from the pupil; a paler ring lies round it and a dark
     // one at the iris's rim.
     const double fibres = noise3({around * 9, angle * 6, 2}, s.seed + 11) +
@@ -1020,7 +1040,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     Vec3 iris = s.iris * (1.0 + 0.35 * fibres);
     iris = mix(iris, s.iris * Vec3{1.3, 1.2, 0.9}, 0.35 * smoothstep(0.3, 0.18, angle));
     iris = mix(iris, s.iris * 0.45, smoothstep(0.32, 0.43, angle));
-    Vec3 albedo = rgb(198, 178, 168);
+    Vec3 albedo = rgb(222, 210, 200);
     albedo = mix(albedo, rgb(206, 150, 140), 0.5 * smoothstep(0.5, 0.9, angle)); // pink corners
     albedo = mix(albedo, iris, smoothstep(kIris + 0.02, kIris - 0.02, angle));
     albedo = mix(albedo, rgb(8, 7, 7), smoothstep(kPupil + 0.02, kPupil - 0.01, angle));
@@ -1033,7 +1053,7 @@ Surface eyeSurface(const HeadModel& model, const Lights& lights, Vec3 p, Vec3 n)
     Surface surface;
     surface.albedo = toLinear(albedo);
     surface.normal = n;
-    surface.wrap = {0.15, 0.12, 0.1};
+    surface.wrap = {0.45, 0.36, 0.3}; // the white of the eye is translucent too
     surface.gloss = 1.2;
     surface.shininess = 400;
     surface.sheen = 0.02;
@@ -1067,11 +1087,14 @@ Surface surfaceAt(const HeadModel& model, const Lights& lights, Vec3 p, Material
         const double frac = u - std::floor(u);
         const double gap = smoothstep(0.0, 0.09, frac) * smoothstep(1.0, 0.93, frac);
         const double round = 0.9 + 0.1 * std::sin(3.14159 * frac);
-        const double corner = 1.0 - 0.55 * smoothstep(0.16, model.mouthHalfWidth(), std::abs(p.x));
+        const double corner = 1.0 - 0.5 * smoothstep(0.1, model.mouthHalfWidth(), std::abs(p.x));
         // The lower row stands in the upper one's shadow.
         const double lower = smoothstep(model.mouthY(p.x) - 0.01, model.mouthY(p.x) - 0.05, p.y);
-        const double tone = (0.88 + 0.12 * gap) * round * corner * (1.0 - 0.45 * lower);
-        return plainSurface(rgb(242, 222, 190) * tone, n, 0.25 * gap, 60);
+        const double tone = (0.94 + 0.06 * gap) * round * corner * (1.0 - 0.1 * lower);
+        // Where they are shaded, the light that reaches them has bounced off
+        // the lips and gums, so they darken warm rather than grey.
+        const Vec3 shaded{std::pow(tone, 0.8), tone, std::pow(tone, 1.25)};
+        return plainSurface(rgb(248, 238, 218) * shaded, n, 0.25 * gap, 60);
     }
     case Material::Frame:
         return plainSurface(rgb(40, 32, 30), n, 0.9, 120);
@@ -1091,14 +1114,15 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
            const Surface& surface) {
     const Vec3 n = surface.normal;
     double ao = model.occlusion(p, n);
-    const double softness = material == Material::Skin ? 2.2 : 6.0;
+    const double softness = material == Material::Skin ? 1.5 : 6.0;
     double shadow = model.softShadow(p + n * 0.004, lights.key, softness);
     if (material == Material::Skin || material == Material::Eye)
         shadow = std::min(shadow, 0.3 + 0.7 * model.frameShadow(p + n * 0.004, lights.key));
     if (material == Material::Teeth) {
-        // Teeth are lit mostly by light bounced inside the mouth.
+        // Teeth are lit mostly by light bounced inside the mouth, though the
+        // upper lip still shades the top of the upper row.
         ao = std::max(ao, 0.8);
-        shadow = std::max(shadow, 0.85);
+        shadow = std::max(shadow, 0.7);
     }
     // Under the skin the red light travels furthest, so shadow edges and
     // the terminator turn red rather than grey.
@@ -1106,10 +1130,10 @@ Vec3 light(const HeadModel& model, const Lights& lights, Vec3 p, Material materi
         material == Material::Skin
             ? Vec3{std::pow(shadow, 0.7), std::pow(shadow, 1.0), std::pow(shadow, 1.15)}
             : Vec3{shadow, shadow, shadow};
-    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.3;
-    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.14 * ao);
+    const Vec3 key = wrapped(dot(n, lights.key), surface.wrap) * shadowed * kKeyColour * 1.5;
+    const Vec3 fill = wrapped(dot(n, lights.fill), surface.wrap) * kFillColour * (0.3 * ao);
     const double sky = 0.5 + 0.5 * dot(n, lights.intoHead({0, 1, 0}));
-    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.11 * ao * (0.5 + 0.5 * sky));
+    const Vec3 ambient = Vec3{0.55, 0.58, 0.66} * (0.16 * ao * (0.5 + 0.5 * sky));
     Vec3 colour = surface.albedo * (key + fill + ambient);
 
     // A faint rim from behind, strongest where the surface turns away; loose
