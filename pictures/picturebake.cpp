@@ -7,11 +7,11 @@
 // Usage: picturebake <output.cpp> <folder of the picture files>
 #include "pictures/decodedpicture.h"
 #include "pictures/picturefiles.h"
+#include "pictures/pixelsource.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <exception>
@@ -30,7 +30,6 @@ int main(int argc, char* argv[]) {
         "namespace pictures {\n\nnamespace {\n\n";
     std::string table =
         "const PreparedPicture kPreparedPictures[game::kAllPictureIds.size()] = {\n";
-    char hex[16];
     try {
         for (const pictures::PictureFile& file : pictures::kPictureFiles) {
             const QString path = folder.filePath(
@@ -41,16 +40,7 @@ int main(int argc, char* argv[]) {
             // a literal added to a string.
             std::string array("k");
             array.append(file.name);
-            source.append("alignas(16) constexpr std::uint32_t ").append(array).append("[] = {");
-            for (int y = 0; y < image.height(); ++y) {
-                const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-                for (int x = 0; x < image.width(); ++x) {
-                    source += (x % 8 == 0) ? "\n    " : " ";
-                    std::snprintf(hex, sizeof hex, "0x%08xu,", line[x]);
-                    source += hex;
-                }
-            }
-            source += "\n};\n\n";
+            source += pictures::pixelArraySource(array, image);
             table.append("    {").append(std::to_string(image.width())).append(", ");
             table.append(std::to_string(image.height())).append(", ").append(array).append("},\n");
         }
@@ -60,10 +50,7 @@ int main(int argc, char* argv[]) {
     }
     source.append("} // namespace\n\n").append(table).append("};\n\n} // namespace pictures\n");
 
-    QSaveFile output(QString::fromLocal8Bit(argv[1]));
-    if (!output.open(QIODevice::WriteOnly) ||
-        output.write(source.data(), qint64(source.size())) != qint64(source.size()) ||
-        !output.commit()) {
+    if (!pictures::writeSourceFile(argv[1], source)) {
         std::fprintf(stderr, "picturebake: cannot write %s\n", argv[1]);
         return 1;
     }

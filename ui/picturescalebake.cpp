@@ -7,12 +7,12 @@
 // Usage: picturescalebake <output.cpp>
 #include "game/scene.h"
 #include "pictures/picturestore.h"
+#include "pictures/pixelsource.h"
 #include "ui/elementdrawer.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <string>
@@ -43,20 +43,10 @@ int main(int argc, char* argv[]) {
                          "#include \"ui/bakedpictures.h\"\n\n"
                          "namespace ui {\n\nnamespace {\n\n";
     std::string table = "const BakedPicture kBakedPictures[] = {\n";
-    char hex[16];
     int count = 0;
     for (const auto& [id, image] : drawer.scaledPictures()) {
         const std::string array = "kScaled" + std::to_string(count++);
-        source.append("alignas(16) constexpr std::uint32_t ").append(array).append("[] = {");
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                source += (x % 8 == 0) ? "\n    " : " ";
-                std::snprintf(hex, sizeof hex, "0x%08xu,", line[x]);
-                source += hex;
-            }
-        }
-        source += "\n};\n\n";
+        source += pictures::pixelArraySource(array, image);
         table.append("    {static_cast<game::PictureId>(")
             .append(std::to_string(static_cast<int>(id)))
             .append("), ")
@@ -73,10 +63,7 @@ int main(int argc, char* argv[]) {
         .append(std::to_string(count))
         .append(";\n\n} // namespace ui\n");
 
-    QSaveFile output(QString::fromLocal8Bit(argv[1]));
-    if (count == 0 || !output.open(QIODevice::WriteOnly) ||
-        output.write(source.data(), qint64(source.size())) != qint64(source.size()) ||
-        !output.commit()) {
+    if (count == 0 || !pictures::writeSourceFile(argv[1], source)) {
         std::fprintf(stderr, "picturescalebake: cannot write %s\n", argv[1]);
         return 1;
     }
