@@ -88,7 +88,7 @@ bool KnifeIndex::growTo(float right, float bottom) {
 int KnifeIndex::columnAt(float x) const { return cellAt(x, kCellSize, m_columns); }
 int KnifeIndex::rowAt(float y) const { return cellAt(y, kCellSize, m_rows); }
 
-void KnifeIndex::add(Id id, const RectF& rect) {
+void KnifeIndex::add(Id id, const RectF& rect, const RectOf& rectOf) {
     const Edges knife = edgesOf(rect);
     if (knife.isEmpty()) // also when a NaN is in it: it contains no point
         return;
@@ -107,29 +107,30 @@ void KnifeIndex::add(Id id, const RectF& rect) {
             Cell& cell = m_cells[static_cast<std::size_t>(row * m_columns + column)];
             if (part == bounds) {
                 cell.cover = id;
-                std::vector<Part>().swap(cell.parts);
+                std::vector<Id>().swap(cell.parts);
                 continue;
             }
             // A knife covering exactly the part an older one covers hides it here.
-            const auto same =
-                std::find_if(cell.parts.begin(), cell.parts.end(), [&](const Part& older) {
-                    return intersected(edgesOf(older.rect), bounds) == part;
-                });
+            const auto same = std::find_if(cell.parts.begin(), cell.parts.end(), [&](Id older) {
+                return intersected(edgesOf(rectOf(older)), bounds) == part;
+            });
             if (same != cell.parts.end())
                 cell.parts.erase(same);
-            cell.parts.push_back({id, rect});
+            cell.parts.push_back(id);
         }
     }
 }
 
-std::optional<KnifeIndex::Id> KnifeIndex::topmostAt(float x, float y) const {
+std::optional<KnifeIndex::Id> KnifeIndex::topmostAt(float x, float y, const RectOf& rectOf) const {
     if (std::isnan(x) || std::isnan(y))
         return std::nullopt;
     const Cell& cell = m_cells[static_cast<std::size_t>(rowAt(y) * m_columns + columnAt(x))];
     for (auto part = cell.parts.rbegin(); part != cell.parts.rend(); ++part) {
-        if (part->rect.contains(x, y))
-            return part->id;
+        if (rectOf(*part).contains(x, y))
+            return *part;
     }
+    if (cell.cover == kNone)
+        return std::nullopt;
     return cell.cover;
 }
 
