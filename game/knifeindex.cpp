@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -46,6 +47,11 @@ Edges edgesOf(const RectF& rect) { return {rect.left, rect.top, rect.right(), re
 Edges intersected(const Edges& a, const Edges& b) {
     return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
             std::min(a.bottom, b.bottom)};
+}
+
+bool contains(const Edges& outer, const Edges& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 // The bounds of the place-th of count cells along one axis.
@@ -110,12 +116,10 @@ void KnifeIndex::add(Id id, const RectF& rect, const RectOf& rectOf) {
                 std::vector<Id>().swap(cell.parts);
                 continue;
             }
-            // A knife covering exactly the part an older one covers hides it here.
-            const auto same = std::find_if(cell.parts.begin(), cell.parts.end(), [&](Id older) {
-                return intersected(edgesOf(rectOf(older)), bounds) == part;
+            // A knife covering all of the part an older one covers hides it here.
+            std::erase_if(cell.parts, [&](Id older) {
+                return contains(part, intersected(edgesOf(rectOf(older)), bounds));
             });
-            if (same != cell.parts.end())
-                cell.parts.erase(same);
             cell.parts.push_back(id);
         }
     }
