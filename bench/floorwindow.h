@@ -54,6 +54,11 @@ public:
         m_score->setGeometry(kScoreBoxRect);
     }
     QLineEdit* scoreBox() const { return m_score; }
+    // Shows the score a game would after that many points.
+    void setPoints(int points) {
+        m_points = points;
+        m_score->setText(QString::number(m_points));
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override {

@@ -243,54 +243,53 @@ std::unique_ptr<bench::FloorWindow> openFloorWindow(QPoint place = {0, 0}) {
 
 // ---------------------------------------------------------------- presses
 
-// A fresh window per round and side, each warmed by the same untimed presses
-// before the one that is timed: the game's at 32,765 knives and at none, and
-// the floor's. The order of the three turns from round to round.
+// Rounds of three fresh windows, opened together and apart on the screen: the
+// game's at 32,765 knives and at none, and the floor's, whose score box shows
+// what the game's with the many knives does (a longer number costs more to
+// draw). In an order that turns from round to round, each window is made
+// active and given the same untimed presses, which warm the press path,
+// right before the one press that is timed.
 void measurePresses(int rounds) {
     constexpr int kWarming = static_cast<int>(std::size(bench::kWarmingPresses));
     const int manyBefore = kMostKnives - 1 - kWarming;
-    std::vector<double> many, none, floor;
-    std::vector<double>* into[] = {&many, &none, &floor};
+    std::vector<double> seconds[3];
     for (int round = 0; round < rounds; ++round) {
+        std::unique_ptr<ui::MainWindow> games[] = {openGameWindow(manyBefore, {0, 0}),
+                                                   openGameWindow(0, {400, 0})};
+        std::unique_ptr<bench::FloorWindow> floorWindow = openFloorWindow({800, 0});
+        if (!games[0] || !games[1] || !floorWindow) {
+            reportFailed("press");
+            return;
+        }
+        floorWindow->client()->setPoints(500 * manyBefore);
         for (int i = 0; i < 3; ++i) {
             const int which = (round + i) % 3;
-            std::unique_ptr<ui::MainWindow> game;
-            std::unique_ptr<bench::FloorWindow> floorWindow;
-            QWidget* client = nullptr;
-            if (which < 2) {
-                game = openGameWindow(which == 0 ? manyBefore : 0);
-                client = game ? game->sceneWidget() : nullptr;
-            } else {
-                floorWindow = openFloorWindow();
-                client = floorWindow ? floorWindow->client() : nullptr;
-            }
-            if (!client) {
-                reportFailed("press");
-                return;
-            }
+            ui::MainWindow* game = which < 2 ? games[which].get() : nullptr;
+            QWidget* client =
+                game ? static_cast<QWidget*>(game->sceneWidget()) : floorWindow->client();
             const QLineEdit* score =
                 game ? game->sceneWidget()->scoreBox() : floorWindow->client()->scoreBox();
-            bool ok = true;
+            bool ok = activate(client->window());
             for (QPoint at : bench::kWarmingPresses)
                 ok = ok && bench::timePress(client, at) > 0;
             const std::size_t knivesBefore = game ? game->scene().thrownKnifeCount() : 0;
             const QString scoreBefore = score->text();
-            const double seconds = bench::timePress(client, bench::kTimedPress);
+            const double timed = bench::timePress(client, bench::kTimedPress);
             // The timed press threw a knife and scored, as in play.
-            ok = ok && seconds > 0 && score->text() != scoreBefore &&
+            ok = ok && timed > 0 && score->text() != scoreBefore &&
                  (!game || game->scene().thrownKnifeCount() == knivesBefore + 1) &&
                  (which != 0 || knivesBefore == kMostKnives - 1);
             if (!ok) {
                 reportFailed("press");
                 return;
             }
-            into[which]->push_back(seconds);
+            seconds[which].push_back(timed);
         }
     }
-    report("press.ratio", ratios(many, floor));
-    report("press.game", many);
-    report("press.floor", floor);
-    report("press0.ratio", ratios(none, floor));
+    report("press.ratio", ratios(seconds[0], seconds[2]));
+    report("press.game", seconds[0]);
+    report("press.floor", seconds[2]);
+    report("press0.ratio", ratios(seconds[1], seconds[2]));
 }
 
 // ---------------------------------------------------------------- repaints
