@@ -9,7 +9,8 @@
 //            measures and writes one line per figure: key, then numbers
 //        knives_bench --table LABEL=FILE...
 //            prints the figures of each platform's file as one table, a
-//            column per platform, each ratio with its verdict
+//            column per platform, each ratio with its verdict; fails when
+//            a measurement failed
 //        knives_bench --memory-probe KNIVES
 //            the memory figures, in a process of their own (see memoryProbe)
 #include "floorwindow.h"
@@ -541,6 +542,7 @@ int printTable(int argc, char* argv[]) {
         std::printf("%s|", std::string(26, '-').c_str());
     std::printf("\n");
     bool met = true;
+    bool failed = false; // a measurement that did not run to its end
     for (const Row& row : kRows) {
         bool any = false;
         for (const auto& column : columns)
@@ -556,18 +558,19 @@ int printTable(int argc, char* argv[]) {
         for (const auto& column : columns) {
             const std::string key = row.key;
             const auto found = column.find(key);
-            const auto failed = column.find(key.substr(0, key.find('.')));
-            const std::string cell = found != column.end()    ? cellText(row, found->second)
-                                     : failed != column.end() ? std::string("failed")
-                                                              : std::string("-");
+            const auto failedRows = column.find(key.substr(0, key.find('.')));
+            const std::string cell = found != column.end()        ? cellText(row, found->second)
+                                     : failedRows != column.end() ? std::string("failed")
+                                                                  : std::string("-");
             met = met && cell.find("MISS") == std::string::npos && cell != "failed";
+            failed = failed || cell == "failed";
             std::printf(" %-24s |", cell.c_str());
         }
         std::printf("\n");
     }
     std::printf("\nRatios: the median of the round-by-round ratios, [the quartiles around it].\n");
     std::printf("%s\n", met ? "Every target met." : "Not every target met.");
-    return 0;
+    return failed ? 1 : 0;
 }
 
 } // namespace

@@ -56,6 +56,16 @@ echo "Measuring under X11 ($display)..." >&2
 DISPLAY=$display QT_QPA_PLATFORM=xcb "$bench" "$@" >"$work/x11"
 echo "Measuring under offscreen..." >&2
 env -u DISPLAY QT_QPA_PLATFORM=offscreen "$bench" "$@" >"$work/offscreen"
+# Under the sanitizers Qt's Wayland client leaves a little memory to the end
+# of the process, as the end-to-end test for Wayland explains.
+if [ -n "${LSAN_OPTIONS:-}" ]; then
+    suppressions=$work/lsan.supp
+    existing=$(sed -nE 's/^(.*:)?suppressions=([^:]*).*/\2/p' <<<"$LSAN_OPTIONS")
+    cat ${existing:+"$existing"} "$(dirname "${BASH_SOURCE[0]}")/../tests/e2e/wayland-lsan.supp" \
+        >"$suppressions"
+    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$suppressions"
+    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
+fi
 echo "Measuring start-up under Wayland..." >&2
 env -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland "$bench" --rows startup "$@" \
     >"$work/wayland"
