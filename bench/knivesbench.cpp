@@ -224,8 +224,13 @@ std::unique_ptr<ui::MainWindow> openGameWindow(int knives, QPoint place = {0, 0}
     window->start();
     if (!showAt(window.get(), window->sceneWidget(), place))
         return nullptr;
-    window->refresh();
-    bench::PaintCounter painted(window->sceneWidget());
+    // Thrown before the window was shown, the knives are news to the whole
+    // client area.
+    if (knives > 0) {
+        bench::PaintCounter painted(window->sceneWidget());
+        window->sceneWidget()->update();
+        bench::finishPaint(painted, 0);
+    }
     QTest::qWait(1);
     // In play each knife joins the hit-test index at the next press; knives
     // thrown here in one go join it now, before anything is timed.
