@@ -391,6 +391,9 @@ int memoryProbe(int knives) {
     std::sort(points.begin(), points.end(),
               [](QPoint a, QPoint b) { return a.y() != b.y() ? a.y() > b.y() : a.x() > b.x(); });
     QCoreApplication::processEvents();
+    // Gives the free memory the process has touched back to the system, so
+    // that knives landing in it count as resident memory too.
+    malloc_trim(0);
     const long heapBefore = heapBytes();
     const long residentBefore = residentBytes();
     std::size_t pressed = 0;
