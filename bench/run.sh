@@ -70,3 +70,10 @@ echo "Measuring start-up under Wayland..." >&2
 env -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland "$bench" --rows startup "$@" \
     >"$work/wayland"
 "$bench" --table "X11=$work/x11" "offscreen=$work/offscreen" "Wayland=$work/wayland"
+if [ -x "$bin/model_bench" ]; then
+    echo
+    echo "The model alone (Google Benchmark):"
+    quick=()
+    [[ " $* " == *" --quick "* ]] && quick=(--benchmark_min_time=0.001)
+    "$bin/model_bench" "${quick[@]}" 2>&1
+fi
