@@ -19,6 +19,16 @@ fail() {
     exit 1
 }
 
+wm=""
+stop_window_manager() {
+    if [ -n "$wm" ]; then
+        kill "$wm" 2>/dev/null || true
+        wait "$wm" 2>/dev/null || true
+    fi
+    cleanup
+}
+trap stop_window_manager EXIT
+
 openbox >"$work/openbox.log" 2>&1 &
 wm=$!
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
@@ -38,5 +48,4 @@ done
 for size in 16 32 48; do
     grep -q "Icon ($size x $size)" "$work/icon" || fail "_NET_WM_ICON has no $size x $size picture"
 done
-kill "$wm" 2>/dev/null || true
 echo "window icon: $(grep -c '^[[:space:]]*Icon (' "$work/icon") pictures, $((($(date +%s%N) - shown) / 1000000)) ms after the window showed"
