@@ -598,14 +598,14 @@ int main(int argc, char* argv[]) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool memoryOnly = argc > 2 && std::strcmp(argv[1], "--memory-probe") == 0;
     if (!memoryOnly && wanted("startup"))
-        measureStartups(quick ? 2 : 60, quick ? 1 : 30);
+        measureStartups(quick ? 2 : 100, quick ? 1 : 30);
     if (!memoryOnly && !wanted("press") && !wanted("repaint") && !wanted("memory"))
         return 0;
     QApplication app(argc, argv);
     if (memoryOnly)
         return memoryProbe(std::atoi(argv[2]));
     if (wanted("press"))
-        measurePresses(quick ? 2 : 60);
+        measurePresses(quick ? 2 : 200);
     if (wanted("repaint"))
         measureRepaints(quick ? 2 : 25, quick ? 5 : 200);
     if (wanted("memory"))
