@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -128,10 +129,30 @@ bool MainWindow::event(QEvent* event) {
     case QEvent::WindowStateChange:
         m_centring = m_centring && windowState() == Qt::WindowNoState;
         break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Qt hands a press to the widget under its position rounded to whole
+        // logical pixels, so a press on the last device pixels along the
+        // client area's right or bottom edge comes here instead.
+        if (forwardToScene(static_cast<QMouseEvent*>(event)))
+            return true;
+        break;
     default:
         break;
     }
     return QMainWindow::event(event);
+}
+
+bool MainWindow::forwardToScene(QMouseEvent* event) {
+    const QPointF local = event->scenePosition() - QPointF(m_view->mapTo(this, QPoint(0, 0)));
+    if (!QRectF(m_view->rect()).contains(local))
+        return false;
+    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
+    QCoreApplication::sendEvent(m_view, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+    return true;
 }
 
 void MainWindow::centreOnScreen() {

@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QMouseEvent;
 
 namespace ui {
 
@@ -55,6 +56,9 @@ private:
     void runCommand(void (game::MenuCommands::*command)());
     void showCheckMarks();
     void centreOnScreen();
+    // Hands a press that Qt gave the window but that lies in the client area
+    // to the client area. Returns whether it did.
+    bool forwardToScene(QMouseEvent* event);
 
     game::Scene m_scene;
     pictures::PictureStore m_store;
