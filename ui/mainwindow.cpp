@@ -111,8 +111,10 @@ void MainWindow::start() {
     centreOnScreen();
     show();
     // The frame is known only once the window is shown, where the platform
-    // tells it at all; a window manager may tell it later still.
+    // tells it at all; a window manager may tell it later still, and then
+    // the window is centred once more within it.
     centreOnScreen();
+    m_centring = (frameGeometry().size() - size()).isNull();
     activateWindow();
     m_view->scoreBox()->setFocus(Qt::OtherFocusReason);
 }
@@ -122,9 +124,12 @@ bool MainWindow::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-        // The window manager framed the window after it was placed.
-        if (m_centring && frameGeometry().size() - size() != m_centredFrameExtra)
+        // A window manager framed the window after it was placed. Without
+        // one no frame is ever reported, and the window stays where it is.
+        if (m_centring && !(frameGeometry().size() - size()).isNull()) {
+            m_centring = false;
             centreOnScreen();
+        }
         break;
     case QEvent::WindowStateChange:
         m_centring = m_centring && windowState() == Qt::WindowNoState;
@@ -168,10 +173,6 @@ void MainWindow::centreOnScreen() {
     // Larger than the screen, the window keeps its title bar and menu bar on it.
     frame.moveLeft(std::max(frame.left(), available.left()));
     frame.moveTop(std::max(frame.top(), available.top()));
-    m_centredFrameExtra = frameGeometry().size() - size();
-    // Once centred within a frame, the window stays where the player puts it.
-    if (!m_centredFrameExtra.isNull())
-        m_centring = false;
     if (frame.topLeft() != frameGeometry().topLeft())
         move(frame.topLeft());
 }

@@ -66,10 +66,9 @@ private:
     game::MenuCommands m_commands;
     game::PointerRouter m_router;
     SceneWidget* m_view = nullptr;
-    // Centres again when the window manager reports a frame after placing,
-    // until the window was centred within one or left its normal state.
+    // Centres once more when a window manager reports a frame after the
+    // window first appeared unframed, unless it left its normal state first.
     bool m_centring = true;
-    QSize m_centredFrameExtra;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_gameMenu = nullptr;
