@@ -318,6 +318,16 @@ TEST_F(DevicePixels, EveryFrameIsAFullRepaint) {
     };
 
     compare("start");
+    // A knife already drawn, hidden and shown again.
+    pressDevice(QPoint(deviceAt(3000, true), deviceAt(300, false)));
+    compare("a knife thrown");
+    game::ElementRef knife = scene().at("ImgKnife", 2);
+    knife.setVisible(false);
+    view()->refresh();
+    compare("the knife hidden");
+    knife.setVisible(true);
+    view()->refresh();
+    compare("the knife shown again");
     std::mt19937 random(18);
     const QRect client = clientDevicePixels();
     std::uniform_int_distribution<int> column(client.left(), client.right());
@@ -340,6 +350,29 @@ TEST_F(DevicePixels, EveryFrameIsAFullRepaint) {
         compare("step " + std::to_string(step) + ", " + what);
         if (HasFailure())
             return;
+    }
+}
+
+using Touch = WindowTest;
+
+// A tap on a touch screen throws as a press does: Qt turns a touch the
+// window does not take into a press of the left button. The taps lie far
+// apart, so no two make a double-click.
+TEST_F(Touch, TapThrowsLikeAPress) {
+    QPointingDevice* screen = QTest::createTouchDevice();
+    struct Case {
+        const char* where;
+        TwipPoint at;
+        const char* scoreAfter;
+    };
+    for (const Case& c :
+         {Case{"background", {3000, 5460}, "500"}, Case{"left head", {1005, 1500}, "480"},
+          Case{"crate", {4950, 4950}, "480"}}) {
+        const QPoint at = inWindow(c.at);
+        QTest::touchEvent(window().windowHandle(), screen).press(0, at);
+        QTest::touchEvent(window().windowHandle(), screen).release(0, at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(score().toStdString(), c.scoreAfter) << c.where;
     }
 }
 
