@@ -21,7 +21,7 @@ test_packages=(
     weston openbox wmctrl
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream appstream-util dpkg-dev file
-    lintian reuse man-db
+    lintian reuse man-db libgdk-pixbuf2.0-bin librsvg2-common
 )
 
 case ${1:-test} in

@@ -27,14 +27,54 @@ fail() {
 # and write the package and its scratch files into the build tree.
 mkdir "$work/cwd"
 rm -f "$build"/package/*.deb
-(cd "$work/cwd" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB) >"$work/cpack.log" 2>&1 \
-    || { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
+(cd "$work/cwd" && env -u SOURCE_DATE_EPOCH "$cpack" --config "$build/CPackConfig.cmake" -G DEB) \
+    >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
 [ -z "$(ls -A "$work/cwd")" ] \
     || fail "cpack wrote into the folder it ran from: $(ls -A "$work/cwd")"
 debs=("$build"/package/*.deb)
 [ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fail "expected one .deb, found: ${debs[*]}"
 deb=${debs[0]}
-echo "built $(basename "$deb")"
+echo "built $(basename "$deb"): $(sha256sum "$deb" | cut -d ' ' -f 1)"
+
+# The same sources make the same package. Built again in a later second, it
+# has the same bytes, and every file in it carries the time of the sources'
+# last commit; without git history, the date of the changelog's last entry,
+# and cpack says so.
+# usage: package_again <folder> [environment...]; sets again to the package.
+package_again() {
+    local folder=$1 start
+    shift
+    start=$(date +%s)
+    while [ "$(date +%s)" = "$start" ]; do sleep 0.1; done
+    env -u SOURCE_DATE_EPOCH "$@" "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$folder" \
+        >"$folder.log" 2>&1 || { cat "$folder.log" >&2; fail "cpack could not build the package again"; }
+    again=$(echo "$folder"/*.deb)
+    [ -f "$again" ] || fail "the second cpack run made no single .deb: $again"
+}
+# Sets times to the distinct modification times of the package's files.
+file_times() {
+    times=$(dpkg-deb --fsys-tarfile "$1" | tar -tv --full-time --utc 2>/dev/null \
+        | awk '{ print $4 " " $5 }' | sort -u)
+}
+epoch_time() { date -u -d "@$1" '+%Y-%m-%d %H:%M:%S'; }
+
+package_again "$work/again"
+echo "built again: $(sha256sum "$again" | cut -d ' ' -f 1)"
+cmp "$deb" "$again" || fail "two cpack runs of the same build made different packages"
+source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+if commit=$(git -C "$source" log -1 --format=%ct -- . 2>/dev/null) && [ -n "$commit" ]; then
+    file_times "$deb"
+    [ "$times" = "$(epoch_time "$commit")" ] \
+        || fail "the package's files carry $times, not the last commit's time $(epoch_time "$commit")"
+else
+    echo "no git history in $source: the files' times are checked below only"
+fi
+package_again "$work/nogit" GIT_DIR="$work/no-such-repository"
+changelog=$(sed -n 's/^ -- .*  \([^ ].*\)$/\1/p' "$source/packaging/changelog.in")
+grep -qF "No git history" "$work/nogit.log" || fail "without git history cpack did not say so"
+file_times "$again"
+[ "$times" = "$(date -u -d "$changelog" '+%Y-%m-%d %H:%M:%S')" ] \
+    || fail "without git history the package's files carry $times, not the changelog's $changelog"
 
 echo "lintian --fail-on error,warning --display-info:"
 lintian --fail-on error,warning --display-info "$deb" 2>&1 | tee "$work/lintian.log" \
