@@ -82,7 +82,10 @@ std::unique_ptr<ui::MainWindow> openWindowWith(int knives) {
     window->start();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
-    window->refresh();
+    // Thrown before the window was shown, the knives are news to the whole
+    // client area.
+    if (knives > 0)
+        window->sceneWidget()->update();
     QTest::qWait(1);
     finishPaint(painted, 0);
     // In play each knife joins the hit-test index at the next press; knives
@@ -169,8 +172,8 @@ int memoryProbe() {
     std::uniform_int_distribution<int> x(0, 366);
     std::uniform_int_distribution<int> y(0, 391);
     for (int i = 0; i < kKnives; ++i) {
-        rules.Form_MouseDown(game::MouseButton::Left, 0, 15.0f * x(random), 15.0f * y(random));
-        window->refresh();
+        window->refresh(
+            rules.Form_MouseDown(game::MouseButton::Left, 0, 15.0f * x(random), 15.0f * y(random)));
         if (i % 64 == 0)
             QCoreApplication::processEvents();
     }

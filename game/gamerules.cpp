@@ -2,8 +2,6 @@
 // SPDX-License-Identifier: MIT
 #include "gamerules.h"
 
-#include "scene.h"
-
 #include <array>
 #include <utility>
 
@@ -12,69 +10,75 @@ namespace game {
 GameRules::GameRules(Scene& scene, NumericText numeric)
     : m_scene(scene), m_numeric(std::move(numeric)) {}
 
-void GameRules::Form_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    const std::optional<std::int16_t> n = m_numeric.NextKnifeNumber(m_scene);
+SceneChanges GameRules::Form_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    SceneChanges changes;
+    const std::optional<std::int16_t> n = m_numeric.NextKnifeNumber(m_scene, changes);
     if (!n)
-        return; // every knife number is used up
-    ElementRef knife = m_scene.CreateKnife(*n);
+        return changes; // every knife number is used up
+    ElementRef knife = m_scene.CreateKnife(*n, changes);
     knife.setVisible(true);
     knife.setLeft(X);
     knife.setTop(Y);
-    m_numeric.AddToScore(m_scene, +500);
+    m_numeric.AddToScore(m_scene, changes, +500);
+    return changes;
 }
 
 void GameRules::Form_MouseMove(MouseButton, ShiftState, float, float) {}
 
-void GameRules::throwFromTemplate(std::string_view picture, float X, float Y, double scoreChange) {
-    const std::optional<std::int16_t> n = m_numeric.NextKnifeNumber(m_scene);
+SceneChanges GameRules::throwFromTemplate(std::string_view picture, float X, float Y,
+                                          double scoreChange) {
+    SceneChanges changes;
+    const std::optional<std::int16_t> n = m_numeric.NextKnifeNumber(m_scene, changes);
     if (!n)
-        return; // every knife number is used up
+        return changes; // every knife number is used up
     // The copy stays where the template stood; the template jumps to the press.
-    m_scene.CreateKnife(*n).setVisible(true);
-    moveTemplate(picture, X, Y, scoreChange);
+    m_scene.CreateKnife(*n, changes).setVisible(true);
+    return moveTemplate(picture, X, Y, scoreChange, std::move(changes));
 }
 
-void GameRules::moveTemplate(std::string_view picture, float X, float Y, double scoreChange) {
+SceneChanges GameRules::moveTemplate(std::string_view picture, float X, float Y, double scoreChange,
+                                     SceneChanges changes) {
     const SceneElement& pressed = m_scene.element(picture);
-    ElementRef knife = m_scene.at("ImgKnife", 0);
+    ElementRef knife = m_scene.at(kKnifeArray, 0, changes);
     knife.setLeft(X + pressed.left);
     knife.setTop(Y + pressed.top);
     // The score changes last, once the knives are placed.
     if (scoreChange != 0)
-        m_numeric.AddToScore(m_scene, scoreChange);
+        m_numeric.AddToScore(m_scene, changes, scoreChange);
+    return changes;
 }
 
-void GameRules::Image3_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    throwFromTemplate("Image3", X, Y, -20);
+SceneChanges GameRules::Image3_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return throwFromTemplate("Image3", X, Y, -20);
 }
-void GameRules::Image4_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    throwFromTemplate("Image4", X, Y, -20);
-}
-
-void GameRules::Image1_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image1", X, Y, -20);
-}
-void GameRules::Image6_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image6", X, Y, -20);
-}
-void GameRules::Image2_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image2", X, Y, -20);
-}
-void GameRules::Image5_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    moveTemplate("Image5", X, Y, -20);
+SceneChanges GameRules::Image4_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return throwFromTemplate("Image4", X, Y, -20);
 }
 
-void GameRules::Image7_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    throwFromTemplate("Image7", X, Y, 0);
+SceneChanges GameRules::Image1_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return moveTemplate("Image1", X, Y, -20);
 }
-void GameRules::Image8_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    throwFromTemplate("Image8", X, Y, 0);
+SceneChanges GameRules::Image6_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return moveTemplate("Image6", X, Y, -20);
 }
-void GameRules::Image9_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    throwFromTemplate("Image9", X, Y, 0);
+SceneChanges GameRules::Image2_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return moveTemplate("Image2", X, Y, -20);
 }
-void GameRules::Image10_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    throwFromTemplate("Image10", X, Y, 0);
+SceneChanges GameRules::Image5_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return moveTemplate("Image5", X, Y, -20);
+}
+
+SceneChanges GameRules::Image7_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return throwFromTemplate("Image7", X, Y, 0);
+}
+SceneChanges GameRules::Image8_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return throwFromTemplate("Image8", X, Y, 0);
+}
+SceneChanges GameRules::Image9_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return throwFromTemplate("Image9", X, Y, 0);
+}
+SceneChanges GameRules::Image10_MouseDown(MouseButton, ShiftState, float X, float Y) {
+    return throwFromTemplate("Image10", X, Y, 0);
 }
 
 GameRules::PressHandler GameRules::pressHandlerFor(std::string_view elementName) {

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "numerictext.h"
+#include "scene.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace game {
-
-class Scene;
 
 enum class MouseButton : std::uint8_t { Left = 1, Right = 2, Middle = 4 };
 
@@ -21,37 +20,40 @@ inline constexpr ShiftState kAltMask = 4;
 
 // The press handlers. X and Y are twips, relative to the client area for the
 // background and relative to the pressed picture for a picture. No handler looks
-// at Button or Shift: every press acts alike.
+// at Button or Shift: every press acts alike. Each press handler gives back what
+// it changed.
 class GameRules {
 public:
     GameRules(Scene& scene, NumericText numeric);
 
-    void Form_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Form_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
     void Form_MouseMove(MouseButton Button, ShiftState Shift, float X, float Y);
 
     // Figures: left Image3 (head) and Image4 (body), middle Image1 and Image6,
     // right Image2 and Image5. Crates: Image7 to Image10.
-    void Image1_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image2_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image3_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image4_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image5_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image6_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image7_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image8_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image9_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
-    void Image10_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image1_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image2_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image3_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image4_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image5_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image6_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image7_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image8_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image9_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
+    SceneChanges Image10_MouseDown(MouseButton Button, ShiftState Shift, float X, float Y);
 
-    using PressHandler = void (GameRules::*)(MouseButton, ShiftState, float, float);
+    using PressHandler = SceneChanges (GameRules::*)(MouseButton, ShiftState, float, float);
 
     // The press handler of the named picture, or nullptr when it has none.
     static PressHandler pressHandlerFor(std::string_view elementName);
 
 private:
     // A press that leaves a knife at the template's place and moves the template.
-    void throwFromTemplate(std::string_view picture, float X, float Y, double scoreChange);
+    SceneChanges throwFromTemplate(std::string_view picture, float X, float Y, double scoreChange);
     // A press that moves the template to the press point, then scores.
-    void moveTemplate(std::string_view picture, float X, float Y, double scoreChange);
+    // Adds its changes to those given.
+    SceneChanges moveTemplate(std::string_view picture, float X, float Y, double scoreChange,
+                              SceneChanges changes = {});
 
     Scene& m_scene;
     NumericText m_numeric;

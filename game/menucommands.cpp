@@ -2,13 +2,13 @@
 // SPDX-License-Identifier: MIT
 #include "menucommands.h"
 
-#include "scene.h"
 #include "windowhost.h"
 
 namespace game {
 
-void MenuCommands::MnuViolent_Click() {
-    ElementRef knife = m_scene.at("ImgKnife", 0);
+SceneChanges MenuCommands::MnuViolent_Click() {
+    SceneChanges changes;
+    ElementRef knife = m_scene.at(kKnifeArray, 0, changes);
     if (m_scene.isChecked("MnuViolent")) {
         m_scene.setChecked("MnuViolent", false);
         const SceneElement& kiss = m_scene.element("ImgKiss");
@@ -20,10 +20,12 @@ void MenuCommands::MnuViolent_Click() {
         // Only the picture comes back: the knife keeps the kiss's size.
         knife.setPicture(m_scene.element("ImgKnifeBackup").picture);
     }
+    return changes;
 }
 
-void MenuCommands::MnuBlindFold_Click() {
-    ElementRef panel = m_scene.at("CmdBlack");
+SceneChanges MenuCommands::MnuBlindFold_Click() {
+    SceneChanges changes;
+    ElementRef panel = m_scene.at("CmdBlack", changes);
     if (!m_scene.isChecked("MnuBlindFold")) {
         m_scene.setChecked("MnuBlindFold", true);
         panel.setWidth(m_window.outerWidth());
@@ -37,6 +39,7 @@ void MenuCommands::MnuBlindFold_Click() {
         panel.setEnabled(false);
         m_scene.setChecked("MnuBlindFold", false);
     }
+    return changes;
 }
 
 void MenuCommands::MnuFileExit_Click() { m_window.exitProgram(); }

@@ -63,7 +63,8 @@ std::optional<double> NumericText::TextToNumber(std::string_view text) const {
     text = trimBlanks(text);
 
     // Rewrite the number in the one form from_chars reads, checking the shape as
-    // we go: from_chars alone would take "inf", "nan" and hexadecimal.
+    // we go: from_chars alone would take "inf", "nan" and hexadecimal. A
+    // mantissa without digits is left for from_chars to refuse.
     std::string plain;
     plain.reserve(text.size() + 1);
     std::size_t i = 0;
@@ -72,17 +73,14 @@ std::optional<double> NumericText::TextToNumber(std::string_view text) const {
             plain.push_back('-');
         ++i;
     }
-    std::size_t mantissaDigits = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i, ++mantissaDigits)
+    for (; i < text.size() && isDigit(text[i]); ++i)
         plain.push_back(text[i]);
     if (text.substr(i).starts_with(m_separator)) {
         i += m_separator.size();
         plain.push_back('.');
-        for (; i < text.size() && isDigit(text[i]); ++i, ++mantissaDigits)
+        for (; i < text.size() && isDigit(text[i]); ++i)
             plain.push_back(text[i]);
     }
-    if (mantissaDigits == 0)
-        return std::nullopt;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         plain.push_back('e');
         ++i;
@@ -139,8 +137,9 @@ std::string NumericText::NumberToText(double value) const {
     return text;
 }
 
-std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene) const {
-    ElementRef counter = scene.at("TxtNum");
+std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene,
+                                                         SceneChanges& changes) const {
+    ElementRef counter = scene.at("TxtNum", changes);
     const std::optional<double> current = TextToNumber(counter.text());
     if (!current)
         return std::nullopt;
@@ -153,8 +152,8 @@ std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene) const {
     return static_cast<std::int16_t>(rounded);
 }
 
-void NumericText::AddToScore(Scene& scene, double d) const {
-    ElementRef points = scene.at("TxtPoints");
+void NumericText::AddToScore(Scene& scene, SceneChanges& changes, double d) const {
+    ElementRef points = scene.at("TxtPoints", changes);
     double score = 0;
     if (!trimBlanks(points.text()).empty()) {
         const std::optional<double> typed = TextToNumber(points.text());

@@ -10,6 +10,7 @@
 namespace game {
 
 class Scene;
+struct SceneChanges;
 
 // The game keeps its two numbers as text: the score in TxtPoints and the knife
 // counter in TxtNum. Every use converts the text afresh, so whatever the player
@@ -33,12 +34,13 @@ public:
     // Advances the counter and gives the number for the next thrown knife.
     // Gives nothing and leaves the counter alone when that number would not fit
     // a knife number (the counter already reads 32767) or the counter is not a
-    // number.
-    std::optional<std::int16_t> NextKnifeNumber(Scene& scene) const;
+    // number. Notes the counter's change in changes.
+    std::optional<std::int16_t> NextKnifeNumber(Scene& scene, SceneChanges& changes) const;
 
     // Adds d to the score. A blank score box counts as 0; any other text that is
-    // not a number stays exactly as the player typed it.
-    void AddToScore(Scene& scene, double d) const;
+    // not a number stays exactly as the player typed it. Notes the score's
+    // change in changes.
+    void AddToScore(Scene& scene, SceneChanges& changes, double d) const;
 
 private:
     std::string m_separator;

@@ -15,7 +15,6 @@ PressTarget PointerRouter::targetAt(float x, float y) const {
     case ElementKind::Button:
         return {PressTargetKind::Button, slot, x, y};
     case ElementKind::Label:
-        return {PressTargetKind::Inert, slot, x, y};
     case ElementKind::Picture:
         break;
     }
@@ -25,11 +24,12 @@ PressTarget PointerRouter::targetAt(float x, float y) const {
     return {PressTargetKind::Picture, slot, x - e.left, y - e.top, handler};
 }
 
-PressTarget PointerRouter::press(MouseButton Button, ShiftState Shift, float x, float y) {
-    const PressTarget target = targetAt(x, y);
-    if (target.handler)
-        (m_rules.*target.handler)(Button, Shift, target.x, target.y);
-    return target;
+PressOutcome PointerRouter::press(MouseButton Button, ShiftState Shift, float x, float y) {
+    PressOutcome outcome{targetAt(x, y), {}};
+    if (outcome.target.handler)
+        outcome.changes =
+            (m_rules.*outcome.target.handler)(Button, Shift, outcome.target.x, outcome.target.y);
+    return outcome;
 }
 
 } // namespace game

@@ -12,7 +12,7 @@ namespace game {
 enum class PressTargetKind : std::uint8_t {
     Background, // the bare window: Form_MouseDown
     Picture,    // a figure or crate with a press handler
-    Inert,      // a knife or the label: the press stops there and does nothing
+    Inert,      // a knife or the label, which have no handler: the press stops there
     TextBox,    // the score box: ordinary text entry, no game effect
     Button,     // the enabled blindfold panel: takes the press, no game effect
 };
@@ -29,6 +29,12 @@ struct PressTarget {
     bool operator==(const PressTarget&) const = default;
 };
 
+// A routed press: where it landed and what the handler it reached changed.
+struct PressOutcome {
+    PressTarget target;
+    SceneChanges changes;
+};
+
 // Turns a press in the client area, in twips, into a call of the right handler.
 class PointerRouter {
 public:
@@ -38,7 +44,7 @@ public:
 
     // Routes the press and calls the handler it reaches, with any button and
     // any modifier keys alike.
-    PressTarget press(MouseButton Button, ShiftState Shift, float x, float y);
+    PressOutcome press(MouseButton Button, ShiftState Shift, float x, float y);
 
 private:
     Scene& m_scene;

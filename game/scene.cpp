@@ -2,75 +2,38 @@
 // SPDX-License-Identifier: MIT
 #include "scene.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace game {
 
 namespace {
 
-constexpr std::string_view kKnifeArray = "ImgKnife";
-constexpr ElementSlot kTemplateSlot = 5;
+constexpr ElementSlot kTemplateSlot = tableSlot(kKnifeArray);
 
-SceneElement picture(std::string name, float left, float top, float width, float height,
-                     bool visible, PictureId id, bool stretch) {
-    SceneElement e;
-    e.name = std::move(name);
-    e.kind = ElementKind::Picture;
-    e.left = left;
-    e.top = top;
-    e.width = width;
-    e.height = height;
-    e.visible = visible;
-    e.picture = id;
-    e.stretch = stretch;
-    return e;
-}
-
-SceneElement control(std::string name, ElementKind kind, float left, float top, float width,
-                     float height, bool visible, std::string text, std::int16_t tabIndex) {
-    SceneElement e;
-    e.name = std::move(name);
-    e.kind = kind;
-    e.left = left;
-    e.top = top;
-    e.width = width;
-    e.height = height;
-    e.visible = visible;
-    e.text = std::move(text);
-    e.tabIndex = tabIndex;
-    return e;
-}
-
-std::vector<SceneElement> startupTable(const FormProperties& form) {
-    using enum PictureId;
-    std::vector<SceneElement> t;
-    t.reserve(kFixedElementCount);
-    t.push_back(control("TxtPoints", ElementKind::TextBox, 840, 5520, 4455, 285, true, "0", 3));
-    SceneElement black =
-        control("CmdBlack", ElementKind::Button, 3600, 3600, 495, 375, false, "", 1);
-    black.backColor = Rgb{0, 0, 0};
-    t.push_back(black);
-    t.push_back(control("TxtNum", ElementKind::TextBox, 4680, 120, 615, 285, false, "1", 0));
-    SceneElement label =
-        control("Label1", ElementKind::Label, 120, 5550, 615, 255, true, "Points:", 2);
-    label.backColor = form.backColor;
-    t.push_back(label);
-    t.push_back(picture("ImgKnifeBackup", 720, 240, 300, 270, false, PicKnife, false));
-    SceneElement knife = picture("ImgKnife", 1200, 2520, 300, 270, true, PicKnife, true);
-    knife.index = 0;
-    t.push_back(knife);
-    t.push_back(picture("ImgKiss", 120, 240, 570, 495, false, PicKiss, true));
-    t.push_back(picture("Image10", 4440, 4560, 1095, 855, true, PicCrate, true));
-    t.push_back(picture("Image9", 2760, 4560, 1575, 855, true, PicCrate, true));
-    t.push_back(picture("Image8", 1200, 4560, 1455, 855, true, PicCrate, true));
-    t.push_back(picture("Image7", 0, 4560, 1095, 855, true, PicCrate, true));
-    t.push_back(picture("Image3", 240, 850, 1530, 1575, true, PicHeadLeft, true));
-    t.push_back(picture("Image2", 3840, 850, 1530, 1575, true, PicHeadRight, true));
-    t.push_back(picture("Image1", 2040, 850, 1530, 1575, true, PicHeadMiddle, true));
-    t.push_back(picture("Image6", 2040, 2280, 1575, 2295, true, PicBodyMiddle, true));
-    t.push_back(picture("Image5", 3840, 2280, 1575, 2295, true, PicBodyRight, true));
-    t.push_back(picture("Image4", 240, 2280, 1575, 2295, true, PicBodyLeft, true));
-    return t;
+std::vector<SceneElement> startupElements(const FormProperties& form) {
+    std::vector<SceneElement> elements;
+    elements.reserve(std::size(kStartupTable));
+    for (const StartupRow& row : kStartupTable) {
+        SceneElement e;
+        e.name = row.name;
+        if (row.name == kKnifeArray)
+            e.index = 0;
+        e.kind = row.kind;
+        e.left = row.left;
+        e.top = row.top;
+        e.width = row.width;
+        e.height = row.height;
+        e.visible = row.visible;
+        e.picture = row.picture;
+        e.stretch = row.stretch;
+        e.text = row.text;
+        e.tabIndex = row.tabIndex;
+        e.backColor = row.kind == ElementKind::Label ? form.backColor : row.backColor;
+        elements.push_back(std::move(e));
+    }
+    return elements;
 }
 
 SceneElement knifeElement(const ThrownKnife& knife) {
@@ -91,56 +54,58 @@ SceneElement knifeElement(const ThrownKnife& knife) {
 
 } // namespace
 
-template <typename Edit> void Scene::editSlot(ElementSlot slot, Edit edit) {
-    recordChange(slot, false);
-    if (slot < kFixedElementCount)
-        edit(m_fixed.at(static_cast<std::size_t>(slot)));
+bool SceneChanges::contains(ElementSlot slot) const {
+    return std::any_of(elements.begin(), elements.end(),
+                       [slot](const SceneChange& c) { return c.slot == slot; });
+}
+
+template <typename Change> void ElementRef::edit(Change change) {
+    m_scene->noteChange(*m_changes, m_slot);
+    if (m_slot < kFixedElementCount)
+        change(m_scene->m_fixed.at(static_cast<std::size_t>(m_slot)));
     else
-        edit(m_knives.edit(static_cast<std::size_t>(slot - kFixedElementCount)));
+        change(m_scene->m_knives.edit(static_cast<std::size_t>(m_slot - kFixedElementCount)));
 }
 
 SceneElement ElementRef::get() const { return m_scene->elementAt(m_slot); }
 
 void ElementRef::setLeft(float v) {
-    m_scene->editSlot(m_slot, [v](auto& e) { e.left = v; });
+    edit([v](auto& e) { e.left = v; });
 }
 void ElementRef::setTop(float v) {
-    m_scene->editSlot(m_slot, [v](auto& e) { e.top = v; });
+    edit([v](auto& e) { e.top = v; });
 }
 void ElementRef::setWidth(float v) {
-    m_scene->editSlot(m_slot, [v](auto& e) { e.width = v; });
+    edit([v](auto& e) { e.width = v; });
 }
 void ElementRef::setHeight(float v) {
-    m_scene->editSlot(m_slot, [v](auto& e) { e.height = v; });
+    edit([v](auto& e) { e.height = v; });
 }
 void ElementRef::setVisible(bool v) {
-    m_scene->editSlot(m_slot, [v](auto& e) { e.visible = v; });
+    edit([v](auto& e) { e.visible = v; });
 }
 void ElementRef::setEnabled(bool v) {
-    m_scene->editSlot(m_slot, [v](auto& e) { e.enabled = v; });
+    edit([v](auto& e) { e.enabled = v; });
 }
 void ElementRef::setPicture(std::optional<PictureId> value) {
-    m_scene->editSlot(m_slot, [value](auto& e) { e.picture = value; });
+    edit([value](auto& e) { e.picture = value; });
 }
 void ElementRef::setText(std::string value) {
     if (m_scene->isThrownKnife(m_slot))
         throw std::logic_error("a thrown knife holds no text");
-    m_scene->recordChange(m_slot, false);
+    m_scene->noteChange(*m_changes, m_slot);
     m_scene->m_fixed.at(static_cast<std::size_t>(m_slot)).text = std::move(value);
 }
 
-Scene::Scene() : m_fixed(startupTable(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight) {}
+Scene::Scene()
+    : m_fixed(startupElements(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight) {}
 
 Scene BuildScene() { return Scene(); }
 
 ElementSlot Scene::fixedSlot(std::string_view name) const {
     if (name == kKnifeArray)
         throw std::out_of_range("ImgKnife is an array; give an index");
-    for (std::size_t i = 0; i < m_fixed.size(); ++i) {
-        if (m_fixed[i].name == name)
-            return static_cast<ElementSlot>(i);
-    }
-    throw std::out_of_range("no element named " + std::string(name));
+    return tableSlot(name);
 }
 
 ElementSlot Scene::knifeSlot(std::string_view name, int index) const {
@@ -153,10 +118,12 @@ ElementSlot Scene::knifeSlot(std::string_view name, int index) const {
     throw std::out_of_range(std::string(name) + "(" + std::to_string(index) + ") does not exist");
 }
 
-ElementRef Scene::at(std::string_view name) { return ElementRef(*this, fixedSlot(name)); }
+ElementRef Scene::at(std::string_view name, SceneChanges& changes) {
+    return ElementRef(*this, fixedSlot(name), changes);
+}
 
-ElementRef Scene::at(std::string_view name, int index) {
-    return ElementRef(*this, knifeSlot(name, index));
+ElementRef Scene::at(std::string_view name, int index, SceneChanges& changes) {
+    return ElementRef(*this, knifeSlot(name, index), changes);
 }
 
 const SceneElement& Scene::element(std::string_view name) const {
@@ -169,7 +136,7 @@ SceneElement Scene::element(std::string_view name, int index) const {
 
 bool Scene::hasKnife(int index) const { return index == 0 || m_knives.ordinalOf(index); }
 
-ElementRef Scene::CreateKnife(int n) {
+ElementRef Scene::CreateKnife(int n, SceneChanges& changes) {
     if (n < 1 || n > kHighestKnifeNumber)
         throw std::invalid_argument("no knife can be numbered " + std::to_string(n));
     if (hasKnife(n))
@@ -185,8 +152,9 @@ ElementRef Scene::CreateKnife(int n) {
                             .enabled = true,
                             .stretch = model.stretch};
     const auto slot = static_cast<ElementSlot>(kFixedElementCount + m_knives.add(knife));
-    recordChange(slot, true);
-    return ElementRef(*this, slot);
+    changes.elements.push_back(
+        {.slot = slot, .created = true, .shownBefore = false, .rectBefore = {}});
+    return ElementRef(*this, slot, changes);
 }
 
 SceneElement Scene::thrownKnife(std::size_t i) const {
@@ -258,20 +226,20 @@ void Scene::setChecked(std::string_view menuItem, bool checked) {
         throw std::out_of_range("no check mark on " + std::string(menuItem));
 }
 
-void Scene::recordChange(ElementSlot slot, bool created) {
-    if (!m_changes.wants(slot))
+void Scene::noteChange(SceneChanges& changes, ElementSlot slot) const {
+    if (changes.contains(slot))
         return;
     SceneChange change;
     change.slot = slot;
-    change.created = created;
-    if (!created) {
-        const auto ordinal = thrownKnifeOrdinal(slot);
-        change.shownBefore = ordinal ? m_knives[*ordinal].visible
-                                     : m_fixed.at(static_cast<std::size_t>(slot)).visible;
-        change.rectBefore =
-            ordinal ? m_knives[*ordinal].rect() : m_fixed.at(static_cast<std::size_t>(slot)).rect();
+    if (const auto ordinal = thrownKnifeOrdinal(slot)) {
+        change.shownBefore = m_knives[*ordinal].visible;
+        change.rectBefore = m_knives[*ordinal].rect();
+    } else {
+        const SceneElement& e = m_fixed.at(static_cast<std::size_t>(slot));
+        change.shownBefore = e.visible;
+        change.rectBefore = e.rect();
     }
-    m_changes.add(change);
+    changes.elements.push_back(change);
 }
 
 } // namespace game

@@ -2,14 +2,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "changelog.h"
 #include "geometry.h"
 #include "pictureid.h"
 #include "thrownknives.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,15 +62,92 @@ inline constexpr float kLabelFontPointSize = 9.75f;
 
 inline constexpr std::int16_t kHighestKnifeNumber = 32767;
 
-// Slots below this hold the rows of the start-up table (see ElementSlot).
-inline constexpr ElementSlot kFixedElementCount = 17;
+// The name of the knife array; its element 0, the template knife, is a row of
+// the start-up table.
+inline constexpr std::string_view kKnifeArray = "ImgKnife";
+
+// One row of the window as it opens. Every element starts enabled; a label is
+// filled with the window's colour.
+struct StartupRow {
+    std::string_view name;
+    ElementKind kind;
+    float left, top, width, height;
+    bool visible;
+    std::optional<PictureId> picture; // pictures only
+    bool stretch;                     // pictures only
+    std::string_view text;            // a text box's text, or a label's caption
+    std::int16_t tabIndex;            // text boxes, labels and buttons; -1 for pictures
+    std::optional<Rgb> backColor;     // the button's face
+};
+
+// The window as it opens, top of the stacking order first.
+inline constexpr StartupRow kStartupTable[] = {
+    // clang-format off
+    //  name          kind                  left  top   width height shown picture                   stretch text      tab  back
+    {"TxtPoints",      ElementKind::TextBox, 840,  5520, 4455, 285,  true,  {},                        false, "0",      3,  {}},
+    {"CmdBlack",       ElementKind::Button,  3600, 3600, 495,  375,  false, {},                        false, "",       1,  Rgb{0, 0, 0}},
+    {"TxtNum",         ElementKind::TextBox, 4680, 120,  615,  285,  false, {},                        false, "1",      0,  {}},
+    {"Label1",         ElementKind::Label,   120,  5550, 615,  255,  true,  {},                        false, "Points:", 2, {}},
+    {"ImgKnifeBackup", ElementKind::Picture, 720,  240,  300,  270,  false, PictureId::PicKnife,       false, "",      -1,  {}},
+    {kKnifeArray,      ElementKind::Picture, 1200, 2520, 300,  270,  true,  PictureId::PicKnife,       true,  "",      -1,  {}},
+    {"ImgKiss",        ElementKind::Picture, 120,  240,  570,  495,  false, PictureId::PicKiss,        true,  "",      -1,  {}},
+    {"Image10",        ElementKind::Picture, 4440, 4560, 1095, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image9",         ElementKind::Picture, 2760, 4560, 1575, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image8",         ElementKind::Picture, 1200, 4560, 1455, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image7",         ElementKind::Picture, 0,    4560, 1095, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image3",         ElementKind::Picture, 240,  850,  1530, 1575, true,  PictureId::PicHeadLeft,    true,  "",      -1,  {}},
+    {"Image2",         ElementKind::Picture, 3840, 850,  1530, 1575, true,  PictureId::PicHeadRight,   true,  "",      -1,  {}},
+    {"Image1",         ElementKind::Picture, 2040, 850,  1530, 1575, true,  PictureId::PicHeadMiddle,  true,  "",      -1,  {}},
+    {"Image6",         ElementKind::Picture, 2040, 2280, 1575, 2295, true,  PictureId::PicBodyMiddle,  true,  "",      -1,  {}},
+    {"Image5",         ElementKind::Picture, 3840, 2280, 1575, 2295, true,  PictureId::PicBodyRight,   true,  "",      -1,  {}},
+    {"Image4",         ElementKind::Picture, 240,  2280, 1575, 2295, true,  PictureId::PicBodyLeft,    true,  "",      -1,  {}},
+    // clang-format on
+};
+
+// Identifies an element for the whole run: below kFixedElementCount the rows
+// of kStartupTable in its order, from there on the thrown knives in creation
+// order.
+using ElementSlot = std::int32_t;
+
+inline constexpr auto kFixedElementCount = static_cast<ElementSlot>(std::size(kStartupTable));
+
+// The slot of a row of the start-up table; kKnifeArray gives the template
+// knife's. A name not in the table is a compile-time error where the name is a
+// constant, and std::out_of_range otherwise.
+constexpr ElementSlot tableSlot(std::string_view name) {
+    for (ElementSlot slot = 0; slot < kFixedElementCount; ++slot) {
+        if (kStartupTable[slot].name == name)
+            return slot;
+    }
+    throw std::out_of_range("no element named " + std::string(name));
+}
+
+// What one element looked like before a handler first changed it.
+struct SceneChange {
+    ElementSlot slot = 0;
+    bool created = false; // the element did not exist before
+    bool shownBefore = false;
+    RectF rectBefore;
+    bool operator==(const SceneChange&) const = default;
+};
+
+// What a handler changed, one entry per touched element in the order first
+// touched. Handlers hand it back, so the view repaints only that.
+struct SceneChanges {
+    std::vector<SceneChange> elements;
+
+    bool contains(ElementSlot slot) const;
+    bool operator==(const SceneChanges&) const = default;
+};
 
 class Scene;
 
-// A handle to one element; its setters record what changed for the view.
+// A handle for changing one element; each setter first notes in the given
+// record what the element was before, unless the record holds it already.
 class ElementRef {
 public:
-    ElementRef(Scene& scene, ElementSlot slot) : m_scene(&scene), m_slot(slot) {}
+    ElementRef(Scene& scene, ElementSlot slot, SceneChanges& changes)
+        : m_scene(&scene), m_slot(slot), m_changes(&changes) {}
 
     SceneElement get() const;
     ElementSlot slot() const { return m_slot; }
@@ -94,27 +172,29 @@ public:
     void setText(std::string value);
 
 private:
+    template <typename Change> void edit(Change change);
+
     Scene* m_scene;
     ElementSlot m_slot;
+    SceneChanges* m_changes;
 };
 
-// The platform-free model of the window: the table of its elements in stacking
-// order, the element listed first lying on top, and the menu check marks. The
-// start-up rows are kept as whole elements; the thrown knives, which are only
-// ever added and each lie directly beneath the template knife, newer above
-// older, are kept by ThrownKnives. The scene also holds the record of its edits
-// that the view takes after each handler.
+// The platform-free model of the window, a plain value: the table of its
+// elements in stacking order, the element listed first lying on top, and the
+// menu check marks. The start-up rows are kept as whole elements; the thrown
+// knives, which are only ever added and each lie directly beneath the template
+// knife, newer above older, are kept by ThrownKnives.
 class Scene {
 public:
     Scene();
 
     const FormProperties& form() const { return m_form; }
 
-    // Look-up by name, and by name and index for the knife array, which gives
-    // a copy like elementAt.
+    // Look-up by name, and by name and index for the knife array. at() gives a
+    // handle that notes its changes in the given record; element() reads.
     // @throws std::out_of_range when there is no such element.
-    ElementRef at(std::string_view name);
-    ElementRef at(std::string_view name, int index);
+    ElementRef at(std::string_view name, SceneChanges& changes);
+    ElementRef at(std::string_view name, int index, SceneChanges& changes);
     const SceneElement& element(std::string_view name) const;
     SceneElement element(std::string_view name, int index) const;
     bool hasKnife(int index) const;
@@ -122,7 +202,7 @@ public:
     // Adds knife n as a hidden copy of the template knife as it is now.
     // @throws std::invalid_argument when n is not a possible knife number (1 to 32767)
     // @throws std::logic_error when knife n exists already
-    ElementRef CreateKnife(int n);
+    ElementRef CreateKnife(int n, SceneChanges& changes);
 
     std::size_t thrownKnifeCount() const { return m_knives.size(); }
     // The i-th thrown knife in creation order, 0 the oldest.
@@ -139,8 +219,8 @@ public:
     std::optional<std::size_t> thrownKnifeOrdinal(ElementSlot slot) const;
     bool isThrownKnife(ElementSlot slot) const { return thrownKnifeOrdinal(slot).has_value(); }
     // A copy: thrown knives are not kept as whole elements.
+    // @throws std::out_of_range for a slot that holds no element
     SceneElement elementAt(ElementSlot slot) const;
-    ElementRef ref(ElementSlot slot) { return ElementRef(*this, slot); }
 
     // The topmost shown and enabled element whose rectangle contains the point,
     // or nothing when the point lies on the window background.
@@ -151,11 +231,7 @@ public:
     bool isChecked(std::string_view menuItem) const;
     void setChecked(std::string_view menuItem, bool checked);
 
-    // What changed since the last call (see ChangeLog).
-    using Changes = SceneChanges;
-    Changes takeChanges() { return m_changes.take(); }
-
-    // Equal scenes have equal elements, check marks and untaken changes.
+    // Equal scenes have equal elements and check marks.
     bool operator==(const Scene& other) const = default;
 
 private:
@@ -163,15 +239,13 @@ private:
 
     ElementSlot fixedSlot(std::string_view name) const;
     ElementSlot knifeSlot(std::string_view name, int index) const;
-    template <typename Edit> void editSlot(ElementSlot slot, Edit edit);
-    void recordChange(ElementSlot slot, bool created);
+    void noteChange(SceneChanges& changes, ElementSlot slot) const;
 
     FormProperties m_form;
     std::vector<SceneElement> m_fixed;
     ThrownKnives m_knives;
     bool m_violentChecked = true;
     bool m_blindFoldChecked = false;
-    ChangeLog m_changes;
 };
 
 // The window model exactly as the game starts.

@@ -10,11 +10,7 @@
 
 namespace ui {
 
-void LowerLayer::noteChanges(const game::Scene::Changes& changes) {
-    if (changes.overflowed) {
-        m_valid = false;
-        return;
-    }
+void LowerLayer::noteChanges(const game::SceneChanges& changes) {
     for (const game::SceneChange& change : changes.elements) {
         if (const auto ordinal = m_scene.thrownKnifeOrdinal(change.slot)) {
             if (*ordinal < m_knivesDrawn)

@@ -31,7 +31,7 @@ public:
 
     // Marks the image for drawing afresh when something other than a new knife
     // changed beneath the template.
-    void noteChanges(const game::Scene::Changes& changes);
+    void noteChanges(const game::SceneChanges& changes);
 
     // The image, brought up to date for a client area of the given size.
     const QImage& image(QSize widgetSize, qreal ratio, ElementDrawer& drawer);

@@ -98,7 +98,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_view = new SceneWidget(m_scene, m_router, m_store, this);
     setCentralWidget(m_view);
-    refresh();
+    showCheckMarks();
 }
 
 void MainWindow::start() {
@@ -188,7 +188,7 @@ void MainWindow::createMenus() {
     m_fileMenu->addAction(m_blindFoldAct);
     m_fileMenu->addAction(m_exitAct);
     // The scene may have changed by other means since the last command.
-    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::refresh);
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &MainWindow::showCheckMarks);
 
     m_gameMenu = menuBar()->addMenu(tr("&Game"));
     m_gameMenu->setObjectName(QStringLiteral("MnuGame"));
@@ -197,13 +197,12 @@ void MainWindow::createMenus() {
     m_gameMenu->addAction(m_aboutAct);
 }
 
-void MainWindow::runCommand(void (game::MenuCommands::*command)()) {
-    (m_commands.*command)();
-    refresh();
+void MainWindow::runCommand(game::SceneChanges (game::MenuCommands::*command)()) {
+    refresh((m_commands.*command)());
 }
 
-void MainWindow::refresh() {
-    m_view->refresh();
+void MainWindow::refresh(const game::SceneChanges& changes) {
+    m_view->refresh(changes);
     showCheckMarks();
 }
 

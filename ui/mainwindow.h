@@ -26,7 +26,6 @@ class MainWindow : public QMainWindow, public game::WindowHost {
 
 public:
     // Builds the scene, loads the pictures and creates the window, hidden.
-    // @throws std::runtime_error when a picture cannot be decoded.
     explicit MainWindow(QWidget* parent = nullptr);
 
     // Centres the window on its screen, shows it and puts the focus into the
@@ -36,11 +35,12 @@ public:
     game::Scene& scene() { return m_scene; }
     SceneWidget* sceneWidget() const { return m_view; }
 
-    // Brings the window up to date with the scene: the client area, through
-    // SceneWidget::refresh, and the File menu's check marks, which are set
-    // nowhere else. Runs after every menu command and whenever the File menu
-    // opens; the client area refreshes itself after a press.
-    void refresh();
+    // Brings the window up to date with what a handler changed: the client
+    // area, through SceneWidget::refresh, and the File menu's check marks,
+    // which are set nowhere else. Runs after every menu command; the check
+    // marks are shown again whenever the File menu opens, and the client area
+    // refreshes itself after a press.
+    void refresh(const game::SceneChanges& changes);
 
     float outerWidth() const override;
     float outerHeight() const override;
@@ -52,7 +52,7 @@ protected:
 private:
     void createActions();
     void createMenus();
-    void runCommand(void (game::MenuCommands::*command)());
+    void runCommand(game::SceneChanges (game::MenuCommands::*command)());
     void showCheckMarks();
     void centreOnScreen();
 

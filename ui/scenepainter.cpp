@@ -21,17 +21,14 @@ ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStor
     }
 }
 
-QRegion ScenePainter::noteChanges(const game::Scene::Changes& changes) {
+QRegion ScenePainter::noteChanges(const game::SceneChanges& changes) {
     m_layer.noteChanges(changes);
     return dirtyRegion(changes);
 }
 
 void ScenePainter::setClientSize(QSize size) { m_clientSize = size.expandedTo(QSize(0, 0)); }
 
-QRegion ScenePainter::dirtyRegion(const game::Scene::Changes& changes) const {
-    const QRect client = clientRect();
-    if (changes.overflowed)
-        return client;
+QRegion ScenePainter::dirtyRegion(const game::SceneChanges& changes) const {
     QRegion dirty;
     for (const game::SceneChange& change : changes.elements) {
         const game::SceneElement element = m_scene.elementAt(change.slot);
@@ -43,7 +40,7 @@ QRegion ScenePainter::dirtyRegion(const game::Scene::Changes& changes) const {
         if (element.visible)
             dirty += m_drawer.drawnRect(element);
     }
-    return dirty & client;
+    return dirty & clientRect();
 }
 
 void ScenePainter::paintEverything(QPainter& painter) { paintFromScratch(painter, clientRect()); }

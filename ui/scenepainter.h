@@ -38,7 +38,7 @@ public:
     void paint(QPainter& painter, const QRect& dirtyWidgetRect);
 
     // Takes note of what a handler changed and gives the widget pixels to repaint.
-    QRegion noteChanges(const game::Scene::Changes& changes);
+    QRegion noteChanges(const game::SceneChanges& changes);
 
     // Draws the whole client area from scratch: the reference any faster
     // path must match pixel for pixel.
@@ -46,7 +46,7 @@ public:
 
     // The widget pixels to repaint for the changes a handler made: where each
     // drawn element was before and where it is now.
-    QRegion dirtyRegion(const game::Scene::Changes& changes) const;
+    QRegion dirtyRegion(const game::SceneChanges& changes) const;
 
     // The conversion between twips and widget pixels; the widget takes it from
     // its screen.

@@ -12,9 +12,7 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
-#include <algorithm>
 #include <optional>
-#include <string_view>
 
 namespace ui {
 
@@ -71,7 +69,8 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
     m_txtPoints->setObjectName(QStringLiteral("TxtPoints"));
     m_txtPoints->setAccessibleName(tr("Points:"));
     connect(m_txtPoints, &QLineEdit::textEdited, this, [this](const QString& text) {
-        m_scene.at("TxtPoints").setText(ScoreBox::toModelText(text));
+        game::SceneChanges typed; // the box shows the text already
+        m_scene.at("TxtPoints", typed).setText(ScoreBox::toModelText(text));
     });
 
     syncControls();
@@ -130,22 +129,16 @@ void SceneWidget::routePress(QMouseEvent* event) {
         return;
     }
     const QPointF twips = scale().toTwips(event->position());
-    m_router.press(*button, toGameShift(event->modifiers()), static_cast<float>(twips.x()),
-                   static_cast<float>(twips.y()));
-    refresh();
+    refresh(m_router
+                .press(*button, toGameShift(event->modifiers()), static_cast<float>(twips.x()),
+                       static_cast<float>(twips.y()))
+                .changes);
 }
 
-QRegion SceneWidget::refresh() {
-    const game::Scene::Changes changes = m_scene.takeChanges();
-    const auto changed = [&](std::string_view name) {
-        const game::ElementSlot slot = m_scene.at(name).slot();
-        return changes.overflowed ||
-               std::any_of(changes.elements.begin(), changes.elements.end(),
-                           [slot](const game::SceneChange& change) { return change.slot == slot; });
-    };
-    if (changed("TxtPoints"))
+QRegion SceneWidget::refresh(const game::SceneChanges& changes) {
+    if (changes.contains(game::tableSlot("TxtPoints")))
         syncScoreBox();
-    if (changed("CmdBlack"))
+    if (changes.contains(game::tableSlot("CmdBlack")))
         syncPanel();
     const QRegion dirty = m_painter.noteChanges(changes);
     // After a press the region is mostly one knife's rectangle, which Qt
@@ -180,10 +173,9 @@ void SceneWidget::syncPanel() {
     // A disabled button swallows presses; this one lets them through to the
     // scene, which routes them past it.
     m_cmdBlack->setAttribute(Qt::WA_TransparentForMouseEvents, !panel.enabled);
+    // Created before the score box, the panel comes before it in tab order.
     const bool takesFocus = panel.visible && panel.enabled;
     m_cmdBlack->setFocusPolicy(takesFocus ? Qt::StrongFocus : Qt::NoFocus);
-    if (takesFocus)
-        QWidget::setTabOrder(m_cmdBlack, m_txtPoints);
     m_cmdBlack->setVisible(panel.visible);
 }
 

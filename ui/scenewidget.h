@@ -13,6 +13,7 @@ class QPushButton;
 namespace game {
 class PointerRouter;
 class Scene;
+struct SceneChanges;
 } // namespace game
 
 namespace pictures {
@@ -40,10 +41,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Brings the widget up to date after a handler changed the scene: repaints
-    // what changed and updates the score box and the panel where their
-    // elements changed. Gives the region it scheduled for repainting.
-    QRegion refresh();
+    // Brings the widget up to date with what a handler changed: repaints it
+    // and updates the score box and the panel where their elements changed.
+    // Gives the region it scheduled for repainting.
+    QRegion refresh(const game::SceneChanges& changes);
 
 protected:
     bool event(QEvent* event) override;

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "uitestsupport.h"
+#include "support/uitestsupport.h"
 
 #include "ui/mainwindow.h"
 #include "ui/scenewidget.h"

@@ -141,8 +141,9 @@ void checkText(const game::NumericText& numeric, std::string_view text) {
 // The score box as the handlers use it: a blank box counts as 0, a text that is
 // not a number stays exactly as it was.
 void checkAddToScore(game::Scene& scene, const game::NumericText& numeric, std::string_view text) {
-    scene.at("TxtPoints").setText(std::string(text));
-    numeric.AddToScore(scene, -20);
+    game::SceneChanges changes;
+    scene.at("TxtPoints", changes).setText(std::string(text));
+    numeric.AddToScore(scene, changes, -20);
     const std::string& after = scene.element("TxtPoints").text;
     const std::optional<double> typed = numeric.TextToNumber(text);
     const bool blank = text.find_first_not_of(" \t") == std::string_view::npos;
@@ -156,7 +157,6 @@ void checkAddToScore(game::Scene& scene, const game::NumericText& numeric, std::
     } else if (after != numeric.NumberToText(*typed - 20)) {
         fail("the score is not the typed number minus 20", text, numeric.decimalSeparator());
     }
-    scene.takeChanges();
 }
 
 } // namespace

@@ -15,6 +15,7 @@ using enum PictureId;
 class GameRulesTest : public testing::Test {
 protected:
     Scene scene = BuildScene();
+    SceneChanges changes;
     GameRules rules{scene, NumericText(".")};
 
     SceneElement templ() const { return scene.element("ImgKnife", 0); }
@@ -137,11 +138,11 @@ TEST_F(GameRulesTest, MouseMoveDoesNothing) {
 
 TEST_F(GameRulesTest, AnUnreadableScoreStaysAndTheKnifeIsStillThrown) {
     // Text typed into the score box that is not a number is kept as typed.
-    scene.at("TxtPoints").setText("lots");
+    scene.at("TxtPoints", changes).setText("lots");
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     EXPECT_TRUE(scene.element("ImgKnife", 2).visible);
     EXPECT_EQ(score(), "lots");
-    scene.at("TxtPoints").setText("");
+    scene.at("TxtPoints", changes).setText("");
     rules.Image3_MouseDown(MouseButton::Left, 0, 10, 10);
     EXPECT_EQ(score(), "-20");
 }
@@ -150,7 +151,7 @@ TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
     // With the counter at 32767 no knife can be numbered: the background, the
     // left figure and the crates leave the scene as it is; the other figures
     // still move the template.
-    scene.at("TxtNum").setText("32766");
+    scene.at("TxtNum", changes).setText("32766");
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     ASSERT_TRUE(scene.hasKnife(32767));
     const Scene full = scene;

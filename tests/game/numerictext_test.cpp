@@ -78,35 +78,38 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(NumericTextTest, NextKnifeNumberAdvancesTheCounterFirst) {
     // The counter starts at 1 and is advanced before use, so the first knife is 2.
     Scene scene = BuildScene();
+    SceneChanges changes;
     const NumericText numeric(".");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(2));
+    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(2));
     EXPECT_EQ(scene.element("TxtNum").text, "2");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(3));
+    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(3));
     EXPECT_EQ(scene.element("TxtNum").text, "3");
 }
 
 TEST(NumericTextTest, NextKnifeNumberRoundsHalvesToEven) {
     // A counter of 1.5 gives 2.5 and knife 2; 2.5 gives 3.5 and knife 4.
     Scene scene = BuildScene();
+    SceneChanges changes;
     const NumericText numeric(".");
-    scene.at("TxtNum").setText("1.5");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(2));
+    scene.at("TxtNum", changes).setText("1.5");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(2));
     EXPECT_EQ(scene.element("TxtNum").text, "2.5");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(4));
+    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(4));
 }
 
 TEST(NumericTextTest, NextKnifeNumberStopsAtTheLastKnife) {
     // Past 32767 there is no knife number: nothing is given, the counter stays.
     Scene scene = BuildScene();
+    SceneChanges changes;
     const NumericText numeric(".");
-    scene.at("TxtNum").setText("32766");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::optional<std::int16_t>(32767));
-    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::nullopt);
+    scene.at("TxtNum", changes).setText("32766");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(32767));
+    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::nullopt);
     EXPECT_EQ(scene.element("TxtNum").text, "32767");
 
     // Nor is there a knife numbered 0 or below, whatever the counter held.
-    scene.at("TxtNum").setText("-1");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene), std::nullopt);
+    scene.at("TxtNum", changes).setText("-1");
+    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::nullopt);
     EXPECT_EQ(scene.element("TxtNum").text, "-1");
 }
 
@@ -125,8 +128,9 @@ TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
     const NumericText numeric(".");
     for (const Case& c : cases) {
         Scene scene = BuildScene();
-        scene.at("TxtPoints").setText(c.typed);
-        numeric.AddToScore(scene, c.amount);
+        SceneChanges changes;
+        scene.at("TxtPoints", changes).setText(c.typed);
+        numeric.AddToScore(scene, changes, c.amount);
         EXPECT_EQ(scene.element("TxtPoints").text, c.expected) << '"' << c.typed << '"';
     }
 }
@@ -139,11 +143,12 @@ TEST(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(numeric.TextToNumber(c.text), c.value);
         Scene scene = BuildScene();
-        scene.at("TxtPoints").setText(c.text);
-        numeric.AddToScore(scene, 500);
+        SceneChanges changes;
+        scene.at("TxtPoints", changes).setText(c.text);
+        numeric.AddToScore(scene, changes, 500);
         EXPECT_EQ(scene.element("TxtPoints").text, c.afterGain.value_or(c.text));
-        scene.at("TxtPoints").setText(c.text);
-        numeric.AddToScore(scene, -20);
+        scene.at("TxtPoints", changes).setText(c.text);
+        numeric.AddToScore(scene, changes, -20);
         EXPECT_EQ(scene.element("TxtPoints").text, c.afterLoss.value_or(c.text));
     }
 }
@@ -151,9 +156,10 @@ TEST(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
 TEST(NumericTextTest, AddToScoreAtTheEdgeOfTheDoubles) {
     // The largest double absorbs +500 and stays readable; nothing becomes infinite.
     Scene scene = BuildScene();
+    SceneChanges changes;
     const NumericText numeric(".");
-    scene.at("TxtPoints").setText("1.7976931348623157e308");
-    numeric.AddToScore(scene, 500);
+    scene.at("TxtPoints", changes).setText("1.7976931348623157e308");
+    numeric.AddToScore(scene, changes, 500);
     const auto back = numeric.TextToNumber(scene.element("TxtPoints").text);
     ASSERT_TRUE(back.has_value());
     EXPECT_TRUE(std::isfinite(*back));

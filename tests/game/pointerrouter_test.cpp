@@ -73,7 +73,7 @@ TEST_F(PointerRouterTest, ARoutedPressCallsTheHandlerWithLocalCoordinates) {
 TEST_F(PointerRouterTest, ThrownKnivesStopPressesOnWhatLiesBeneath) {
     // A knife left on the background takes later presses on it.
     router.press(MouseButton::Left, 0, 100, 100);
-    const PressTarget t = router.press(MouseButton::Left, 0, 110, 110);
+    const PressTarget t = router.press(MouseButton::Left, 0, 110, 110).target;
     EXPECT_EQ(t.kind, PressTargetKind::Inert);
     EXPECT_EQ(score(), "500");
 }
@@ -84,13 +84,13 @@ TEST_F(PointerRouterTest, OnlyTheFirstBlindfoldStopsPresses) {
     MenuCommands menu(scene, window);
     menu.MnuBlindFold_Click();
     const Scene blind = scene;
-    EXPECT_EQ(router.press(MouseButton::Left, 0, 2500, 3000).kind, PressTargetKind::Button);
-    EXPECT_EQ(router.press(MouseButton::Left, 0, 100, 100).kind, PressTargetKind::Button);
+    EXPECT_EQ(router.press(MouseButton::Left, 0, 2500, 3000).target.kind, PressTargetKind::Button);
+    EXPECT_EQ(router.press(MouseButton::Left, 0, 100, 100).target.kind, PressTargetKind::Button);
     EXPECT_EQ(scene, blind);
 
     menu.MnuBlindFold_Click();
     menu.MnuBlindFold_Click();
-    const PressTarget t = router.press(MouseButton::Left, 0, 2500, 3000);
+    const PressTarget t = router.press(MouseButton::Left, 0, 2500, 3000).target;
     EXPECT_EQ(t.kind, PressTargetKind::Picture);
     EXPECT_EQ(nameOf(t), "Image6");
     EXPECT_EQ(score(), "-20");

@@ -68,6 +68,7 @@ TEST(SceneTest, StartStateOfTheTextsMarksAndKnifeArray) {
     EXPECT_EQ(scene.element("TxtNum").text, "1");
     EXPECT_EQ(scene.element("Label1").text, "Points:");
     EXPECT_EQ(scene.element("ImgKnife", 0).index, std::optional<std::int16_t>(0));
+    EXPECT_TRUE(scene.hasKnife(0));
     EXPECT_FALSE(scene.hasKnife(1));
     EXPECT_FALSE(scene.hasKnife(2));
     EXPECT_EQ(scene.thrownKnifeCount(), 0u);
@@ -84,10 +85,11 @@ TEST(SceneTest, StartStateOfTheTextsMarksAndKnifeArray) {
 TEST(SceneTest, UnknownNamesAreRefused) {
     // Looking up what does not exist is an error, never a made-up element.
     Scene scene = BuildScene();
-    EXPECT_THROW(scene.at("Image11"), std::out_of_range);
-    EXPECT_THROW(scene.at("ImgKnife"), std::out_of_range);
-    EXPECT_THROW(scene.at("ImgKnife", 1), std::out_of_range);
-    EXPECT_THROW(scene.at("Image1", 0), std::out_of_range);
+    SceneChanges changes;
+    EXPECT_THROW(scene.at("Image11", changes), std::out_of_range);
+    EXPECT_THROW(scene.at("ImgKnife", changes), std::out_of_range);
+    EXPECT_THROW(scene.at("ImgKnife", 1, changes), std::out_of_range);
+    EXPECT_THROW(scene.at("Image1", 0, changes), std::out_of_range);
     EXPECT_THROW(scene.isChecked("MnuFileExit"), std::out_of_range);
 }
 
@@ -95,14 +97,15 @@ TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
     // A knife made after the template moved and took the kiss starts where the
     // template is now, with its picture and size, and hidden.
     Scene scene = BuildScene();
-    ElementRef templ = scene.at("ImgKnife", 0);
+    SceneChanges changes;
+    ElementRef templ = scene.at("ImgKnife", 0, changes);
     templ.setLeft(77);
     templ.setTop(88);
     templ.setPicture(PicKiss);
     templ.setWidth(570);
     templ.setHeight(495);
 
-    const SceneElement& knife = scene.CreateKnife(2).get();
+    const SceneElement& knife = scene.CreateKnife(2, changes).get();
     EXPECT_EQ(knife.name, "ImgKnife");
     EXPECT_EQ(knife.index, std::optional<std::int16_t>(2));
     EXPECT_EQ(knife.rect(), (RectF{77, 88, 570, 495}));
@@ -115,21 +118,23 @@ TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
 TEST(SceneTest, CreateKnifeRefusesNumbersThatExistOrCannotBe) {
     // A duplicate knife is a programming error and must not pass silently.
     Scene scene = BuildScene();
-    scene.CreateKnife(2);
-    EXPECT_THROW(scene.CreateKnife(2), std::logic_error);
-    EXPECT_THROW(scene.CreateKnife(0), std::invalid_argument);
-    EXPECT_THROW(scene.CreateKnife(32768), std::invalid_argument);
-    EXPECT_THROW(scene.CreateKnife(-5), std::invalid_argument);
+    SceneChanges changes;
+    scene.CreateKnife(2, changes);
+    EXPECT_THROW(scene.CreateKnife(2, changes), std::logic_error);
+    EXPECT_THROW(scene.CreateKnife(0, changes), std::invalid_argument);
+    EXPECT_THROW(scene.CreateKnife(32768, changes), std::invalid_argument);
+    EXPECT_THROW(scene.CreateKnife(-5, changes), std::invalid_argument);
     EXPECT_EQ(scene.thrownKnifeCount(), 1u);
-    EXPECT_NO_THROW(scene.CreateKnife(32767));
+    EXPECT_NO_THROW(scene.CreateKnife(32767, changes));
 }
 
 TEST(SceneTest, ThrownKnivesLieJustBeneathTheTemplateNewestFirst) {
     // Every thrown knife lies above every figure and crate and beneath the
     // template; a newer knife lies above an older one.
     Scene scene = BuildScene();
-    scene.CreateKnife(2);
-    scene.CreateKnife(3);
+    SceneChanges changes;
+    scene.CreateKnife(2, changes);
+    scene.CreateKnife(3, changes);
     std::vector<std::string> order;
     for (std::size_t i = 0; i < scene.elementCount(); ++i) {
         const SceneElement& e = scene.elementAt(scene.slotAtStackPosition(i));
@@ -146,12 +151,13 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
     // The template's stacking position, which slots are thrown knives and the
     // knives in creation order agree with what the stacking order holds.
     Scene scene = BuildScene();
+    SceneChanges changes;
     for (const int n : {2, 3, 7})
-        scene.CreateKnife(n);
-    scene.at("ImgKnife", 3).setLeft(4000);
+        scene.CreateKnife(n, changes);
+    scene.at("ImgKnife", 3, changes).setLeft(4000);
 
     ASSERT_EQ(scene.slotAtStackPosition(scene.templateStackPosition()),
-              scene.at("ImgKnife", 0).slot());
+              scene.at("ImgKnife", 0, changes).slot());
     const std::size_t count = scene.thrownKnifeCount();
     ASSERT_EQ(count, 3u);
     for (std::size_t i = 0; i < count; ++i) {
@@ -182,7 +188,8 @@ TEST(SceneTest, AThrownKnifeTakesEveryPictureSetterButNoText) {
     // A knife keeps what its setters give it, as any picture does; it has no
     // text, and giving it one is refused rather than lost.
     Scene scene = BuildScene();
-    ElementRef knife = scene.CreateKnife(2);
+    SceneChanges changes;
+    ElementRef knife = scene.CreateKnife(2, changes);
     knife.setPicture(std::nullopt);
     knife.setEnabled(false);
     knife.setWidth(1);
@@ -200,6 +207,7 @@ TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
     // Hit-testing looks top-first at shown, enabled elements by their whole
     // rectangle, and finds nothing on the bare background.
     Scene scene = BuildScene();
+    SceneChanges changes;
     struct Case {
         float x, y;
         const char* expected; // nullptr: the background
@@ -226,7 +234,7 @@ TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
         }
     }
 
-    ElementRef panel = scene.at("CmdBlack");
+    ElementRef panel = scene.at("CmdBlack", changes);
     panel.setVisible(true);
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(3605, 3700)).name, "CmdBlack");
     panel.setEnabled(false);
@@ -249,6 +257,7 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
     // land in a window grown far beyond the scene, the look-up finds what
     // walking down the whole stacking order finds, at any point.
     Scene scene = BuildScene();
+    SceneChanges changes;
     std::mt19937 random(12345);
     std::uniform_real_distribution<float> coordinate(-400, 6000);
     std::uniform_real_distribution<float> grown(-400, 40000);
@@ -275,7 +284,7 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
                 return probe % 2 ? 15.0f * grownPixel(random) : grown(random);
             return probe % 2 ? 15.0f * pixel(random) : coordinate(random);
         };
-        ElementRef templ = scene.at("ImgKnife", 0);
+        ElementRef templ = scene.at("ImgKnife", 0, changes);
         switch (action(random)) {
         case 0: // the kiss size
             templ.setWidth(570);
@@ -283,8 +292,8 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
             break;
         case 1: // an earlier knife changes after it was looked up
             if (scene.thrownKnifeCount() > 0) {
-                ElementRef old = scene.ref(kFixedElementCount +
-                                           (n % static_cast<int>(scene.thrownKnifeCount())));
+                const std::size_t ordinal = n % scene.thrownKnifeCount();
+                ElementRef old = scene.at("ImgKnife", *scene.thrownKnife(ordinal).index, changes);
                 old.setLeft(old.left() + 15);
                 old.setVisible(n % 3 != 0);
             }
@@ -302,7 +311,7 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
             templ.setLeft(anywhere(n % 4));
             templ.setTop(anywhere((n + 1) % 4));
         }
-        scene.CreateKnife(n).setVisible(true);
+        scene.CreateKnife(n, changes).setVisible(true);
         for (int probe = 0; probe < 6; ++probe) {
             const float x = anywhere(probe % 5);
             const float y = anywhere((probe + 1) % 5);
@@ -312,41 +321,54 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
 }
 
 TEST(SceneTest, ChangesListWhatEachElementWasBefore) {
-    // The view learns which elements changed and where they were before.
+    // The view learns which elements changed and where they were before: each
+    // touched element once, as it was before its first change, in the order
+    // first touched.
     Scene scene = BuildScene();
-    scene.takeChanges();
-    ElementRef templ = scene.at("ImgKnife", 0);
+    SceneChanges changes;
+    ElementRef templ = scene.at("ImgKnife", 0, changes);
     templ.setLeft(10);
     templ.setTop(20);
-    scene.CreateKnife(2).setVisible(true);
+    scene.CreateKnife(2, changes).setVisible(true);
+    scene.at("ImgKnife", 2, changes).setLeft(30);
+    templ.setVisible(false);
 
-    const Scene::Changes changes = scene.takeChanges();
-    EXPECT_FALSE(changes.overflowed);
     ASSERT_EQ(changes.elements.size(), 2u);
     EXPECT_EQ(changes.elements[0].slot, templ.slot());
     EXPECT_FALSE(changes.elements[0].created);
     EXPECT_TRUE(changes.elements[0].shownBefore);
     EXPECT_EQ(changes.elements[0].rectBefore, (RectF{1200, 2520, 300, 270}));
     EXPECT_TRUE(changes.elements[1].created);
-    EXPECT_TRUE(scene.takeChanges().elements.empty());
+    EXPECT_EQ(scene.elementAt(changes.elements[1].slot).index, std::optional<std::int16_t>(2));
+    EXPECT_TRUE(changes.contains(templ.slot()));
+    EXPECT_FALSE(changes.contains(tableSlot("TxtPoints")));
 }
 
-TEST(SceneTest, ChangesOverflowInsteadOfGrowingWithoutBound) {
-    // A model driven without a view must not collect an endless log.
+TEST(SceneTest, ChangesListEveryTouchedElementHoweverMany) {
+    // A record has no bound: knives made in one go are each listed, oldest first.
     Scene scene = BuildScene();
+    SceneChanges changes;
     for (int n = 2; n < 1000; ++n)
-        scene.CreateKnife(n);
-    const Scene::Changes changes = scene.takeChanges();
-    EXPECT_TRUE(changes.overflowed);
-    EXPECT_TRUE(changes.elements.empty());
+        scene.CreateKnife(n, changes);
+    ASSERT_EQ(changes.elements.size(), 998u);
+    for (std::size_t i = 0; i < changes.elements.size(); ++i) {
+        EXPECT_TRUE(changes.elements[i].created) << i;
+        EXPECT_EQ(scene.elementAt(changes.elements[i].slot).index, static_cast<int>(i) + 2);
+    }
 }
 
 TEST(SceneTest, ScenesCompareByValue) {
-    // A copy is equal until one side changes.
+    // A copy is equal until one side changes; the elements and the check marks
+    // count, not the edits that led to them.
     Scene a = BuildScene();
     Scene b = a;
     EXPECT_EQ(a, b);
-    b.at("TxtPoints").setText("5");
+    SceneChanges changes;
+    b.at("TxtPoints", changes).setText("5");
+    EXPECT_NE(a, b);
+    b.at("TxtPoints", changes).setText("0");
+    EXPECT_EQ(a, b);
+    b.setChecked("MnuBlindFold", true);
     EXPECT_NE(a, b);
 }
 

@@ -3,7 +3,7 @@
 #include "game/geometry.h"
 #include "game/scene.h"
 #include "support/oddscores.h"
-#include "uitestsupport.h"
+#include "support/uitestsupport.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -72,8 +72,8 @@ const Handled* handledNamed(const std::string& name) {
 class Soak {
 public:
     explicit Soak(int firstCounter, std::uint32_t seed) : m_random(seed), m_first(firstCounter) {
-        m_scene.at("TxtNum").setText(std::to_string(firstCounter));
-        m_scene.takeChanges();
+        SceneChanges setUp;
+        m_scene.at("TxtNum", setUp).setText(std::to_string(firstCounter));
         m_expected.counter = firstCounter;
     }
 
@@ -100,13 +100,14 @@ private:
     void menuCommand() {
         const std::set<ElementSlot> expectTouched = {slotOf("ImgKnife", 0), slotOf("CmdBlack")};
         const unsigned choice = m_random() % 41;
+        SceneChanges changes;
         if (choice == 0) {
             const Scene before = m_scene;
             m_menu.MnuFileExit_Click();
             ++m_expected.exits;
             EXPECT_TRUE(m_scene == before);
         } else if (choice <= 20) {
-            m_menu.MnuViolent_Click();
+            changes = m_menu.MnuViolent_Click();
             if (m_expected.violent) {
                 m_expected.templPicture = PictureId::PicKiss;
                 m_expected.templ.width = 570;
@@ -116,7 +117,7 @@ private:
             }
             m_expected.violent = !m_expected.violent;
         } else {
-            m_menu.MnuBlindFold_Click();
+            changes = m_menu.MnuBlindFold_Click();
             if (!m_expected.blindFold) {
                 m_expected.panel = {0, 0, m_window.outerWidth(), m_window.outerHeight()};
                 m_expected.panelShown = true;
@@ -126,7 +127,7 @@ private:
             }
             m_expected.blindFold = !m_expected.blindFold;
         }
-        checkTouched(expectTouched);
+        checkTouched(changes, expectTouched);
     }
 
     void press() {
@@ -156,8 +157,8 @@ private:
         if (exhausted && makesKnife)
             before = m_scene; // the knives are few this near the last number
 
-        const PressTarget routed = m_router.press(button, shift, x, y);
-        EXPECT_EQ(routed, target);
+        const PressOutcome routed = m_router.press(button, shift, x, y);
+        EXPECT_EQ(routed.target, target);
 
         std::set<ElementSlot> touched;
         if (makesKnife && exhausted) {
@@ -187,7 +188,7 @@ private:
         }
         if (!m_expected.knives.empty() && makesKnife && !exhausted)
             touched.insert(slotOf("ImgKnife", m_expected.knives.back().number));
-        checkTouched(touched);
+        checkTouched(routed.changes, touched);
     }
 
     void addKnife(const RectF& rect) {
@@ -250,9 +251,9 @@ private:
         EXPECT_EQ(target.y, y - pressed.top);
     }
 
-    // Only the elements a step may change appear in the change log.
-    void checkTouched(const std::set<ElementSlot>& allowed) {
-        for (const SceneChange& change : m_scene.takeChanges().elements) {
+    // Only the elements a step may change appear in what it says it changed.
+    void checkTouched(const SceneChanges& changes, const std::set<ElementSlot>& allowed) {
+        for (const SceneChange& change : changes.elements) {
             if (change.created) {
                 ASSERT_FALSE(m_expected.knives.empty());
                 EXPECT_EQ(change.slot, slotOf("ImgKnife", m_expected.knives.back().number));
@@ -298,8 +299,8 @@ private:
         EXPECT_TRUE(knife.stretch) << "knife " << expected.number;
     }
 
-    // The change log already shows no step touched an older knife; this looks
-    // at every knife itself, in case something changed one without the log.
+    // What each step said it changed already shows no step touched an older
+    // knife; this looks at every knife itself, in case one changed unsaid.
     void checkEveryKnife() {
         for (const Expected::Knife& knife : m_expected.knives)
             checkKnife(knife);
@@ -314,8 +315,16 @@ private:
         }
     }
 
-    ElementSlot slotOf(std::string_view name) { return m_scene.at(name).slot(); }
-    ElementSlot slotOf(std::string_view name, int index) { return m_scene.at(name, index).slot(); }
+    static ElementSlot slotOf(std::string_view name) { return tableSlot(name); }
+    // The template's slot, or the newest knife's, which follows every other slot.
+    ElementSlot slotOf(std::string_view name, int index) {
+        if (index == 0)
+            return tableSlot(name);
+        const auto newest =
+            static_cast<ElementSlot>(kFixedElementCount + m_scene.thrownKnifeCount() - 1);
+        EXPECT_EQ(m_scene.elementAt(newest).index, index);
+        return newest;
+    }
     std::string nameOf(const PressTarget& t) const {
         return t.slot ? m_scene.elementAt(*t.slot).name : "";
     }

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "uitestsupport.h"
+#include "support/uitestsupport.h"
 
 #include "pictures/picturestore.h"
 
@@ -75,12 +75,12 @@ TEST_F(Drawing, WindowColourShowsThroughTransparentCornersAndHiddenElements) {
 // The stacking order decides what the player sees where pictures overlap.
 TEST_F(Drawing, HeadsLieOverBodiesAndCratesOverFeet) {
     // Chins over the necks.
-    expectDrawnOver(scene().at("Image3"), scene().at("Image4"), {1005, 2400});
-    expectDrawnOver(scene().at("Image1"), scene().at("Image6"), {2805, 2400});
-    expectDrawnOver(scene().at("Image2"), scene().at("Image5"), {4605, 2400});
+    expectDrawnOver(edit("Image3"), edit("Image4"), {1005, 2400});
+    expectDrawnOver(edit("Image1"), edit("Image6"), {2805, 2400});
+    expectDrawnOver(edit("Image2"), edit("Image5"), {4605, 2400});
     // The crate row's top line over the shoes.
-    expectDrawnOver(scene().at("Image7"), scene().at("Image4"), {690, 4560});
-    expectDrawnOver(scene().at("Image8"), scene().at("Image4"), {1500, 4560});
+    expectDrawnOver(edit("Image7"), edit("Image4"), {690, 4560});
+    expectDrawnOver(edit("Image8"), edit("Image4"), {1500, 4560});
 }
 
 // The template knife lies on the left figure's chest.
@@ -105,7 +105,7 @@ TEST_F(Drawing, TemplateKnifeLiesOverTheLeftBody) {
                 continue;
             ++found;
             const TwipPoint at{1200.0f + 15.0f * x, 2520.0f + 15.0f * y};
-            expectDrawnOver(scene().at("ImgKnife", 0), scene().at("Image4"), at);
+            expectDrawnOver(edit("ImgKnife", 0), edit("Image4"), at);
         }
     }
     EXPECT_GT(found, 0) << "the knife picture has no solid pixel";

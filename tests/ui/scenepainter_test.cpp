@@ -57,18 +57,20 @@ protected:
 TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
     struct Step {
         const char* what;
-        std::function<void()> act;
+        std::function<game::SceneChanges()> act;
     };
     const std::vector<Step> steps = {
-        {"background", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 1000, 300); }},
-        {"left head", [&] { m_rules.Image3_MouseDown(MouseButton::Left, 0, 700, 500); }},
-        {"middle body", [&] { m_rules.Image6_MouseDown(MouseButton::Right, 0, 100.5f, 7.25f); }},
-        {"crate", [&] { m_rules.Image9_MouseDown(MouseButton::Left, 0, 800, 10); }},
-        {"kisses", [&] { m_commands.MnuViolent_Click(); }},
-        {"kiss on background", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 4000, 5300); }},
-        {"knives again", [&] { m_commands.MnuViolent_Click(); }},
-        {"big knife", [&] { m_rules.Image4_MouseDown(MouseButton::Middle, 0, 20, 2200); }},
-        {"off the edge", [&] { m_rules.Form_MouseDown(MouseButton::Left, 0, 5400, 5800); }},
+        {"background", [&] { return m_rules.Form_MouseDown(MouseButton::Left, 0, 1000, 300); }},
+        {"left head", [&] { return m_rules.Image3_MouseDown(MouseButton::Left, 0, 700, 500); }},
+        {"middle body",
+         [&] { return m_rules.Image6_MouseDown(MouseButton::Right, 0, 100.5f, 7.25f); }},
+        {"crate", [&] { return m_rules.Image9_MouseDown(MouseButton::Left, 0, 800, 10); }},
+        {"kisses", [&] { return m_commands.MnuViolent_Click(); }},
+        {"kiss on background",
+         [&] { return m_rules.Form_MouseDown(MouseButton::Left, 0, 4000, 5300); }},
+        {"knives again", [&] { return m_commands.MnuViolent_Click(); }},
+        {"big knife", [&] { return m_rules.Image4_MouseDown(MouseButton::Middle, 0, 20, 2200); }},
+        {"off the edge", [&] { return m_rules.Form_MouseDown(MouseButton::Left, 0, 5400, 5800); }},
     };
     struct Screen {
         qreal ratio;
@@ -84,8 +86,7 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
                                     qRound(5880 * screen.dotsPerInch / 1440)));
         QImage incremental = everything(painter, ratio);
         for (const Step& step : steps) {
-            step.act();
-            const QRegion dirty = painter.noteChanges(m_scene.takeChanges());
+            const QRegion dirty = painter.noteChanges(step.act());
             EXPECT_FALSE(dirty.isEmpty()) << step.what;
             {
                 QPainter p(&incremental);
@@ -114,12 +115,13 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
     const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
     for (int step = 0; step < 4000; ++step) {
         const int roll = action(random);
+        game::SceneChanges changes;
         if (roll == 0)
-            m_commands.MnuViolent_Click();
+            changes = m_commands.MnuViolent_Click();
         else if (roll == 1)
-            m_commands.MnuBlindFold_Click();
+            changes = m_commands.MnuBlindFold_Click();
         else if (step == 2500)
-            m_scene.at("Image7").setLeft(60); // a crate moves: the layer must be redrawn
+            m_scene.at("Image7", changes).setLeft(60); // a crate moves: the layer must be redrawn
         else if (step == 2000) {
             // The window grows: the toolkit repaints all of it at the new size.
             painter.setClientSize(grown);
@@ -129,10 +131,10 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
             x = std::uniform_real_distribution<float>(0, grown.width() * 15.0f);
             y = std::uniform_real_distribution<float>(0, grown.height() * 15.0f);
         } else
-            router.press(buttons[step % 3], 0, x(random), y(random));
+            changes = router.press(buttons[step % 3], 0, x(random), y(random)).changes;
         {
             QPainter p(&incremental);
-            for (const QRect& rect : painter.noteChanges(m_scene.takeChanges()))
+            for (const QRect& rect : painter.noteChanges(changes))
                 painter.paint(p, rect);
         }
         if (step % 250 == 249) {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 namespace ui::test {
 
@@ -91,14 +92,20 @@ protected:
                0xff000000u;
     }
 
+    // A handle for changing an element from a test; refreshView() shows what
+    // it changed.
+    game::ElementRef edit(const char* name) { return scene().at(name, m_edits); }
+    game::ElementRef edit(const char* name, int index) { return scene().at(name, index, m_edits); }
+    void refreshView() { view()->refresh(std::exchange(m_edits, {})); }
+
     // The frame with one element hidden for a moment.
     QImage frameWithout(game::ElementRef element) {
         const bool wasVisible = element.visible();
         element.setVisible(false);
-        view()->refresh();
+        refreshView();
         QImage image = frame();
         element.setVisible(wasVisible);
-        view()->refresh();
+        refreshView();
         return image;
     }
 
@@ -117,6 +124,7 @@ protected:
 
 private:
     std::unique_ptr<MainWindow> m_window;
+    game::SceneChanges m_edits;
 };
 
 } // namespace ui::test
