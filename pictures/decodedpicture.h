@@ -3,10 +3,9 @@
 #pragma once
 
 #include <QImage>
-#include <QString>
 
 #include <cstdint>
-#include <string_view>
+#include <utility>
 
 namespace pictures {
 
@@ -21,19 +20,25 @@ struct Pixel {
 class DecodedPicture {
 public:
     DecodedPicture() = default;
-    // Makes a cut-out of whatever a decoder handed out.
-    explicit DecodedPicture(QImage image);
 
     // Takes an image that is a cut-out already, without touching its pixels,
     // so an image over constant data stays where it is.
     // @pre image is Format_ARGB32_Premultiplied with every alpha 0 or 255.
-    static DecodedPicture fromCutOut(QImage image);
+    static DecodedPicture fromCutOut(QImage image) {
+        DecodedPicture picture;
+        picture.m_image = std::move(image);
+        return picture;
+    }
 
     int width() const { return m_image.width(); }
     int height() const { return m_image.height(); }
 
     // Row 0 is the top row. @pre 0 <= x < width(), 0 <= y < height()
-    Pixel pixel(int x, int y) const;
+    Pixel pixel(int x, int y) const {
+        const QRgb rgb = reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x];
+        return Pixel{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
+                     static_cast<std::uint8_t>(qBlue(rgb)), qAlpha(rgb) == 0};
+    }
 
     // Format_ARGB32_Premultiplied with alpha 0 exactly at the transparent
     // pixels and 255 elsewhere, ready for drawing.
@@ -42,10 +47,5 @@ public:
 private:
     QImage m_image;
 };
-
-// Decodes one picture file with Qt's image readers; name says which picture
-// it is in the message.
-// @throws std::runtime_error naming the picture when the file cannot be decoded.
-DecodedPicture decodePicture(const QString& path, std::string_view name);
 
 } // namespace pictures

@@ -5,7 +5,7 @@
 // would, and writes their pixels as a C++ source file, so the game starts
 // without decoding anything.
 // Usage: picturebake <output.cpp> <folder of the picture files>
-#include "pictures/decodedpicture.h"
+#include "pictures/picturedecoder.h"
 #include "pictures/picturefiles.h"
 #include "pictures/pixelsource.h"
 

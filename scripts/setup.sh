@@ -2,7 +2,8 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
 # Installs the Debian packages that playing or testing needs, and only those
-# that are missing. Runs apt-get through sudo when not root.
+# that are missing. Runs apt-get through sudo when not root; without sudo it
+# names the missing packages and stops.
 #
 # usage: setup.sh play   what building and playing the game needs
 #        setup.sh test   that and everything the tests need (the default)
@@ -24,7 +25,8 @@ test_packages=(
     lintian reuse man-db libgdk-pixbuf2.0-bin librsvg2-common
 )
 
-case ${1:-test} in
+mode=${1:-test}
+case $mode in
 play) packages=("${play_packages[@]}") ;;
 test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
 *)
@@ -41,11 +43,16 @@ for p in "${packages[@]}"; do
 done
 
 if [ ${#missing[@]} -gt 0 ]; then
-    echo "Installing: ${missing[*]}"
     sudo=""
     if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "Missing Debian packages: ${missing[*]}; there is no sudo here: run" \
+                "'bash $0 $mode' as root (for instance through su), then your command again" >&2
+            exit 1
+        fi
         sudo="sudo"
     fi
+    echo "Installing: ${missing[*]}"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

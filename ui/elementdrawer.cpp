@@ -17,6 +17,11 @@ QColor toColor(const game::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blu
 
 } // namespace
 
+DeviceGrid DeviceGrid::of(const QPainter& painter) {
+    const QTransform toDevice = painter.deviceTransform();
+    return DeviceGrid{toDevice.m11(), QPointF(toDevice.dx(), toDevice.dy())};
+}
+
 ElementDrawer::ElementDrawer(const game::Scene& scene, const pictures::PictureStore& store)
     : m_scene(scene), m_store(store) {}
 
@@ -54,14 +59,14 @@ QRect ElementDrawer::drawnRect(const game::SceneElement& element, const game::Re
     return rect | ink.toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
-void ElementDrawer::draw(QPainter& painter, const game::SceneElement& element, qreal ratio) {
+void ElementDrawer::draw(QPainter& painter, const game::SceneElement& element) {
     if (element.kind == game::ElementKind::Picture)
-        drawPicture(painter, element, ratio);
+        drawPicture(painter, element);
     else if (element.kind == game::ElementKind::Label)
         drawLabel(painter, element);
 }
 
-void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio) {
+void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& element) {
     if (!element.picture)
         return;
     game::RectF twips = element.rect();
@@ -70,14 +75,16 @@ void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& ele
         twips.width = m_scale.toTwips(picture.width());
         twips.height = m_scale.toTwips(picture.height());
     }
-    const QRect device = m_scale.devicePixels(twips, ratio);
+    const DeviceGrid grid = DeviceGrid::of(painter);
+    const QRect device = m_scale.devicePixels(twips, grid.ratio, grid.origin);
     if (device.isEmpty())
         return;
     const QImage& image = scaledPicture(*element.picture, device.size());
-    // The image already has the device size, so the painter copies it pixel
-    // for pixel instead of filtering it a second time.
-    painter.drawImage(QRectF(device.x() / ratio, device.y() / ratio, device.width() / ratio,
-                             device.height() / ratio),
+    // The image already has the device size and lands on whole device pixels,
+    // so the painter copies it pixel for pixel instead of filtering it again.
+    painter.drawImage(QRectF((device.x() - grid.origin.x()) / grid.ratio,
+                             (device.y() - grid.origin.y()) / grid.ratio,
+                             device.width() / grid.ratio, device.height() / grid.ratio),
                       image);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QRect>
 #include <QSize>
 #include <QStaticText>
@@ -25,6 +26,15 @@ class PictureStore;
 }
 
 namespace ui {
+
+// How a painter lays the widget onto its device: device pixels to a logical
+// pixel, and the device position of the widget's top-left corner, which need
+// not fall on a device pixel's corner.
+struct DeviceGrid {
+    qreal ratio = 1;
+    QPointF origin;
+    static DeviceGrid of(const QPainter& painter);
+};
 
 // Draws one element of the scene, a picture or the label, at the scale it
 // holds, and says which widget pixels that touches. Owns the pictures scaled
@@ -44,8 +54,9 @@ public:
     const TwipScale& scale() const { return m_scale; }
 
     // Draws a picture or the label; any other kind of element is a widget of
-    // its own and draws nothing here.
-    void draw(QPainter& painter, const game::SceneElement& element, qreal ratio);
+    // its own and draws nothing here. A picture covers whole device pixels of
+    // the painter's device, the ones TwipScale::devicePixels gives.
+    void draw(QPainter& painter, const game::SceneElement& element);
 
     // The widget pixels that drawing an element with the given rectangle may
     // touch: the rectangle, and for the label the text's ink, which may reach
@@ -78,7 +89,7 @@ private:
     // The caption for the text at the current scale, laid out afresh only when
     // either differs from the last one.
     const Caption& caption(const std::string& text) const;
-    void drawPicture(QPainter& painter, const game::SceneElement& element, qreal ratio);
+    void drawPicture(QPainter& painter, const game::SceneElement& element);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
     const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
 

@@ -6,7 +6,10 @@
 #include "ui/twipscale.h"
 
 #include <QImage>
+#include <QPointF>
 #include <QSize>
+
+class QPainter;
 
 #include <cstddef>
 #include <vector>
@@ -14,6 +17,7 @@
 namespace ui {
 
 class ElementDrawer;
+struct DeviceGrid;
 
 // Everything beneath the template knife, kept as one image in device pixels:
 // the window colour, the figures, the crates and every thrown knife. Knives
@@ -33,16 +37,22 @@ public:
     // changed beneath the template.
     void noteChanges(const game::SceneChanges& changes);
 
-    // The image, brought up to date for a client area of the given size.
-    const QImage& image(QSize widgetSize, qreal ratio, ElementDrawer& drawer);
+    // The image, brought up to date for a client area of the given size laid
+    // onto a device on the given grid. Its pixels are the device's: its
+    // top-left pixel is the device pixel that holds the widget's top-left
+    // corner.
+    const QImage& image(QSize widgetSize, const DeviceGrid& grid, ElementDrawer& drawer);
 
 private:
-    void drawAfresh(QSize deviceSize, qreal ratio, ElementDrawer& drawer);
+    void drawAfresh(QSize deviceSize, const DeviceGrid& grid, ElementDrawer& drawer);
+    // A painter on the image, laid out as the device's grid.
+    void beginPainting(QPainter& painter) const;
 
     const game::Scene& m_scene;
     QImage m_image;
     bool m_valid = false;
-    TwipScale m_scale;                     // the scale the image was drawn at
+    TwipScale m_scale; // the scale the image was drawn at
+    QPointF m_phase;   // where the widget's corner lies in the image's top-left pixel
     std::vector<game::ElementSlot> m_rows; // the table rows beneath the knives
     std::size_t m_knivesDrawn = 0;         // thrown knives on the image, oldest first
 };

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 
 #include <algorithm>
@@ -58,8 +59,10 @@ void MainWindow::start() {
     centreOnScreen();
     show();
     // The frame is known only once the window is shown, where the platform
-    // tells it at all; a window manager may tell it later still.
+    // tells it at all; a window manager may tell it later still, and then
+    // the window is centred once more within it.
     centreOnScreen();
+    m_centring = (frameGeometry().size() - size()).isNull();
     activateWindow();
     m_view->scoreBox()->setFocus(Qt::OtherFocusReason);
 }
@@ -69,17 +72,40 @@ bool MainWindow::event(QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::WindowActivate:
-        // The window manager framed the window after it was placed.
-        if (m_centring && frameGeometry().size() - size() != m_centredFrameExtra)
+        // A window manager framed the window after it was placed. Without
+        // one no frame is ever reported, and the window stays where it is.
+        if (m_centring && !(frameGeometry().size() - size()).isNull()) {
+            m_centring = false;
             centreOnScreen();
+        }
         break;
     case QEvent::WindowStateChange:
         m_centring = m_centring && windowState() == Qt::WindowNoState;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // Qt hands a press to the widget under its position rounded to whole
+        // logical pixels, so a press on the last device pixels along the
+        // client area's right or bottom edge comes here instead.
+        if (forwardToScene(static_cast<QMouseEvent*>(event)))
+            return true;
         break;
     default:
         break;
     }
     return QMainWindow::event(event);
+}
+
+bool MainWindow::forwardToScene(QMouseEvent* event) {
+    const QPointF local = event->scenePosition() - QPointF(m_view->mapTo(this, QPoint(0, 0)));
+    if (!QRectF(m_view->rect()).contains(local))
+        return false;
+    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(),
+                          event->button(), event->buttons(), event->modifiers(),
+                          event->pointingDevice());
+    QCoreApplication::sendEvent(m_view, &forwarded);
+    event->setAccepted(forwarded.isAccepted());
+    return true;
 }
 
 void MainWindow::centreOnScreen() {
@@ -95,10 +121,6 @@ void MainWindow::centreOnScreen() {
     // Larger than the screen, the window keeps its title bar and menu bar on it.
     frame.moveLeft(std::max(frame.left(), available.left()));
     frame.moveTop(std::max(frame.top(), available.top()));
-    m_centredFrameExtra = frameGeometry().size() - size();
-    // Once centred within a frame, the window stays where the player puts it.
-    if (!m_centredFrameExtra.isNull())
-        m_centring = false;
     if (frame.topLeft() != frameGeometry().topLeft())
         move(frame.topLeft());
 }

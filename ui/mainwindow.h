@@ -13,6 +13,7 @@
 
 class QAction;
 class QMenu;
+class QMouseEvent;
 
 namespace ui {
 
@@ -55,6 +56,9 @@ private:
     void runCommand(game::SceneChanges (game::MenuCommands::*command)());
     void showCheckMarks();
     void centreOnScreen();
+    // Hands a press that Qt gave the window but that lies in the client area
+    // to the client area. Returns whether it did.
+    bool forwardToScene(QMouseEvent* event);
 
     game::Scene m_scene;
     pictures::PictureStore m_store;
@@ -62,10 +66,9 @@ private:
     game::MenuCommands m_commands;
     game::PointerRouter m_router;
     SceneWidget* m_view = nullptr;
-    // Centres again when the window manager reports a frame after placing,
-    // until the window was centred within one or left its normal state.
+    // Centres once more when a window manager reports a frame after the
+    // window first appeared unframed, unless it left its normal state first.
     bool m_centring = true;
-    QSize m_centredFrameExtra;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_gameMenu = nullptr;

@@ -35,7 +35,7 @@ int main(int argc, char* argv[]) {
         for (std::size_t position = scene.elementCount(); position-- > 0;) {
             const game::SceneElement element = scene.elementAt(scene.slotAtStackPosition(position));
             if (element.kind == game::ElementKind::Picture)
-                drawer.draw(painter, element, 1.0);
+                drawer.draw(painter, element);
         }
     }
 

@@ -6,6 +6,9 @@
 
 #include <QPaintDevice>
 #include <QPainter>
+#include <QtMath>
+
+#include <cmath>
 
 namespace ui {
 
@@ -36,44 +39,65 @@ QRegion ScenePainter::dirtyRegion(const game::SceneChanges& changes) const {
         if (element.kind != game::ElementKind::Picture && element.kind != game::ElementKind::Label)
             continue;
         if (!change.created && change.shownBefore)
-            dirty += m_drawer.drawnRect(element, change.rectBefore);
+            dirty += reach(element, change.rectBefore);
         if (element.visible)
-            dirty += m_drawer.drawnRect(element);
+            dirty += reach(element, element.rect());
     }
     return dirty & clientRect();
 }
 
-void ScenePainter::paintEverything(QPainter& painter) { paintFromScratch(painter, clientRect()); }
+QRect ScenePainter::reach(const game::SceneElement& element, const game::RectF& twips) const {
+    // An element's device pixels end within a device pixel past its edge in
+    // logical pixels, and a clip in logical pixels may round by part of one.
+    const int margin = qCeil(2 / m_ratio);
+    return m_drawer.drawnRect(element, twips)
+        .marginsAdded(QMargins(margin, margin, margin, margin));
+}
 
-void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const QImage& layer = m_layer.image(m_clientSize, ratio, m_drawer);
+void ScenePainter::paintEverything(QPainter& painter) {
+    const QRect client = clientRect();
+    const game::Rgb back = m_scene.form().backColor;
     painter.save();
-    painter.setClipRect(dirtyWidgetRect);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRectF source(dirtyWidgetRect.x() * ratio, dirtyWidgetRect.y() * ratio,
-                        dirtyWidgetRect.width() * ratio, dirtyWidgetRect.height() * ratio);
-    painter.drawImage(QRectF(dirtyWidgetRect), layer, source);
-    // The template and the elements above it, bottom first.
-    for (std::size_t position = m_scene.templateStackPosition() + 1; position-- > 0;) {
-        const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (element.visible && m_drawer.drawnRect(element).intersects(dirtyWidgetRect))
-            m_drawer.draw(painter, element, ratio);
-    }
+    painter.setClipRect(client);
+    painter.fillRect(client, QColor(back.red, back.green, back.blue));
+    drawFrom(painter, m_scene.elementCount() - 1, client);
     painter.restore();
 }
 
-void ScenePainter::paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect) {
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    const game::Rgb back = m_scene.form().backColor;
+void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
+    const DeviceGrid grid = DeviceGrid::of(painter);
+    m_ratio = grid.ratio;
+    const QImage& layer = m_layer.image(m_clientSize, grid, m_drawer);
+    painter.save();
+    painter.setClipRect(dirtyWidgetRect);
+    // The whole device pixels the rectangle touches, copied one for one from
+    // the layer, whose top-left pixel is the one holding the widget's corner.
+    const QPointF corner(std::floor(grid.origin.x()), std::floor(grid.origin.y()));
+    const QRect device =
+        QRectF(dirtyWidgetRect.x() * grid.ratio + grid.origin.x(),
+               dirtyWidgetRect.y() * grid.ratio + grid.origin.y(),
+               dirtyWidgetRect.width() * grid.ratio, dirtyWidgetRect.height() * grid.ratio)
+            .toAlignedRect();
+    const QRect source = device.translated(-corner.toPoint()) & layer.rect();
+    const QPointF shift = corner - grid.origin;
+    painter.drawImage(QRectF((source.x() + shift.x()) / grid.ratio,
+                             (source.y() + shift.y()) / grid.ratio, source.width() / grid.ratio,
+                             source.height() / grid.ratio),
+                      layer, QRectF(source));
+    painter.restore();
+    // The template and the elements above it.
+    drawFrom(painter, m_scene.templateStackPosition(), dirtyWidgetRect);
+}
+
+void ScenePainter::drawFrom(QPainter& painter, std::size_t bottomPosition,
+                            const QRect& dirtyWidgetRect) {
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.fillRect(dirtyWidgetRect, QColor(back.red, back.green, back.blue));
-    for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
+    for (std::size_t position = bottomPosition + 1; position-- > 0;) {
         const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (element.visible && m_drawer.drawnRect(element).intersects(dirtyWidgetRect))
-            m_drawer.draw(painter, element, ratio);
+        if (element.visible && reach(element, element.rect()).intersects(dirtyWidgetRect))
+            m_drawer.draw(painter, element);
     }
     painter.restore();
 }

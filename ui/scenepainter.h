@@ -11,6 +11,8 @@
 #include <QRegion>
 #include <QSize>
 
+#include <cstddef>
+
 class QPainter;
 
 namespace pictures {
@@ -60,12 +62,19 @@ public:
     QRect clientRect() const { return QRect(QPoint(0, 0), m_clientSize); }
 
 private:
-    void paintFromScratch(QPainter& painter, const QRect& dirtyWidgetRect);
+    // Draws the elements at and above the given stacking position that reach
+    // into the rectangle, bottom first, over whatever lies beneath them.
+    void drawFrom(QPainter& painter, std::size_t bottomPosition, const QRect& dirtyWidgetRect);
+    // The widget pixels that drawing an element with the given rectangle may
+    // change: the drawer's rectangle, widened by the device pixels that its
+    // edges and the clip may round to.
+    QRect reach(const game::SceneElement& element, const game::RectF& twips) const;
 
     const game::Scene& m_scene;
     ElementDrawer m_drawer;
     LowerLayer m_layer;
     QSize m_clientSize;
+    qreal m_ratio = 1; // the device pixel ratio of the last paint
 };
 
 } // namespace ui

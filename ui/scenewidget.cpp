@@ -128,11 +128,15 @@ void SceneWidget::routePress(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const QPointF twips = scale().toTwips(event->position());
-    refresh(m_router
-                .press(*button, toGameShift(event->modifiers()), static_cast<float>(twips.x()),
-                       static_cast<float>(twips.y()))
-                .changes);
+    // Qt hands a widget its press rounded to whole logical pixels; the
+    // window's own position keeps the device pixel the press fell on.
+    const QPointF twips =
+        scale().toTwips(event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0))));
+    const game::PressOutcome outcome =
+        m_router.press(*button, toGameShift(event->modifiers()), static_cast<float>(twips.x()),
+                       static_cast<float>(twips.y()));
+    refresh(outcome.changes);
+    emit pressRouted(outcome.target);
 }
 
 QRegion SceneWidget::refresh(const game::SceneChanges& changes) {

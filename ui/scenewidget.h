@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "game/pointerrouter.h"
 #include "ui/scenepainter.h"
 #include "ui/scorebox.h"
 
@@ -11,7 +12,6 @@
 class QPushButton;
 
 namespace game {
-class PointerRouter;
 class Scene;
 struct SceneChanges;
 } // namespace game
@@ -45,6 +45,11 @@ public:
     // and updates the score box and the panel where their elements changed.
     // Gives the region it scheduled for repainting.
     QRegion refresh(const game::SceneChanges& changes);
+
+signals:
+    // A press in the client area reached its target and the widget is up to
+    // date with what its handler did.
+    void pressRouted(const game::PressTarget& target);
 
 protected:
     bool event(QEvent* event) override;

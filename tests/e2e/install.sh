@@ -60,3 +60,46 @@ before=$(sha256sum "$manifest")
 [ "$(sha256sum "$manifest")" = "$before" ] \
     || fail "cpack rewrote install_manifest.txt: $(head -3 "$manifest")"
 echo "PASS: installed into a prefix; the manifest survives cpack"
+
+# The README's own commands install the game into a home folder and remove it
+# again. Afterwards the home holds exactly what it held before: nothing of the
+# game, no folder the game left empty, and every folder it had, in a lived-in
+# home (other programs' files beside the game's, an empty folder of its own)
+# and in one without ~/.local.
+readme=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/README.md
+readme_block() {
+    awk -v want="$1" '/^### Into your home folder/ { on = 1; next } on && /^#/ { exit }
+        on && /^```sh/ { n++; inside = (n == want); next } /^```/ { inside = 0; next }
+        inside' "$readme"
+}
+installing=$(readme_block 1) removing=$(readme_block 2)
+[ -n "$installing" ] && [ -n "$removing" ] || fail "no home-folder commands in $readme"
+# The commands name the build folder as the play command makes it.
+mkdir -p "$work/checkout/build"
+ln -s "$build" "$work/checkout/build/release"
+everything_in() { (cd "$1" && find . | sort); }
+
+for kind in lived-in bare; do
+    home=$work/home-$kind
+    mkdir "$home"
+    touch "$home/.profile"
+    if [ "$kind" = lived-in ]; then
+        mkdir -p "$home/.local/bin" "$home/.local/share/applications" \
+            "$home/.local/share/icons/hicolor/48x48/apps" "$home/.local/share/fonts"
+        touch "$home/.local/bin/other" "$home/.local/share/applications/other.desktop" \
+            "$home/.local/share/icons/hicolor/48x48/apps/other.png"
+    fi
+    before=$(everything_in "$home")
+    (cd "$work/checkout" && HOME=$home bash -euo pipefail -c "$installing") \
+        >"$work/home.log" 2>&1 || { cat "$work/home.log" >&2; fail "$kind home: the README's install failed"; }
+    [ -x "$home/.local/bin/knives" ] || fail "$kind home: the README's install put no ~/.local/bin/knives"
+    (cd / && HOME=$home bash -euo pipefail -c "$removing") >"$work/home.log" 2>&1 \
+        || { cat "$work/home.log" >&2; fail "$kind home: the README's removal failed"; }
+    after=$(everything_in "$home")
+    [ "$after" = "$before" ] || {
+        diff <(echo "$before") <(echo "$after") >&2 || true
+        fail "$kind home: after the README's removal the home is not as it was"
+    }
+    echo "$kind home: the README's removal left it as it was"
+done
+echo "PASS: the README's home-folder install and removal"

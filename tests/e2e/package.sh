@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
-# Builds the Debian package from a configured and built tree, checks it with
-# lintian, unpacks it into a throw-away root, checks what is there and starts
-# the installed program until its window shows. Runs inside xvfb-run.
+# Builds the Debian package from a configured and built tree, builds it again
+# to see the same bytes, checks it with lintian, unpacks it into a throw-away
+# root, checks what is there and starts the installed program until its window
+# shows. Runs inside xvfb-run.
 #
 # usage: package.sh <cpack> <build dir> <desktop id> <icon size>...
 set -euo pipefail

@@ -358,6 +358,26 @@ scenario_small_screen() {
     alive || fail "the game ended on the small screen"
 }
 
+# Without a window manager the window is centred once, as it appears, and
+# then stays wherever it is put, through any storm of resizes and presses.
+scenario_resizes() {
+    start_game
+    xdotool windowmove --sync "$wid" 0 0
+    local i X Y WIDTH HEIGHT SCREEN WINDOW
+    for i in $(seq 1 20); do
+        xdotool windowsize --sync "$wid" $((clientWidth + i * 7 % 60)) $((windowHeight + i * 11 % 50)) \
+            || fail "resize $i did not happen"
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        originX=$X originY=$((Y + windowHeight - clientHeight))
+        # The bare background above the heads, clear of the knives before.
+        press_twips $((300 * (i % 10) + 600)) $((i > 10 ? 450 : 150))
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$X" -eq 0 ] && [ "$Y" -eq 0 ] || fail "after resize and press $i the window moved to ($X, $Y)"
+    done
+    expect_score 10000 "twenty presses on the background"
+    alive || fail "the game ended during the resizes"
+}
+
 scenario_exit() {
     start_game
     menu f e
@@ -369,7 +389,7 @@ scenario_exit() {
 }
 
 case "$scenario" in
-    presses | doubleclick | menus | blindfold | exit | framed | small_screen) "scenario_$scenario" ;;
+    presses | doubleclick | menus | blindfold | exit | framed | small_screen | resizes) "scenario_$scenario" ;;
     *) echo "unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
 echo "PASS ($scenario)"

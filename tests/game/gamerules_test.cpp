@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace game {
 namespace {
 
@@ -42,6 +44,8 @@ struct PictureCase {
     bool leavesKnife;
     const char* score;
 };
+
+void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 class PicturePressTest : public GameRulesTest, public testing::WithParamInterface<PictureCase> {};
 

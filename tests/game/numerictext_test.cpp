@@ -8,15 +8,19 @@
 
 #include <cfloat>
 #include <cmath>
+#include <ostream>
 
 namespace game {
 namespace {
 
 struct ParseCase {
+    const char* name;
     const char* separator;
     const char* text;
     std::optional<double> expected;
 };
+
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class TextToNumberTest : public testing::TestWithParam<ParseCase> {};
 
@@ -30,14 +34,23 @@ TEST_P(TextToNumberTest, ReadsOnlyPlainDecimalNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextToNumberTest,
-    testing::Values(ParseCase{".", "\t-20\t", -20.0}, ParseCase{".", "+7", 7.0},
-                    ParseCase{".", "2.5", 2.5}, ParseCase{".", ".5", 0.5},
-                    ParseCase{".", "5.", 5.0}, ParseCase{".", "1e3", 1000.0},
-                    ParseCase{".", "-2e-3", -0.002}, ParseCase{",", "2,5", 2.5},
-                    ParseCase{",", "-0,25e1", -2.5}, ParseCase{".", "1e+", std::nullopt},
-                    ParseCase{".", "e5", std::nullopt}, ParseCase{".", "1 2", std::nullopt},
-                    ParseCase{".", "1\n", std::nullopt}, ParseCase{",", "2.5", std::nullopt},
-                    ParseCase{".", "\xd9\xa1", std::nullopt})); // an Arabic-Indic one
+    testing::Values(ParseCase{"TabsAround", ".", "\t-20\t", -20.0},
+                    ParseCase{"PlusSign", ".", "+7", 7.0}, ParseCase{"Fraction", ".", "2.5", 2.5},
+                    ParseCase{"NoWholeDigits", ".", ".5", 0.5},
+                    ParseCase{"NoFractionDigits", ".", "5.", 5.0},
+                    ParseCase{"Exponent", ".", "1e3", 1000.0},
+                    ParseCase{"NegativeExponent", ".", "-2e-3", -0.002},
+                    ParseCase{"CommaFraction", ",", "2,5", 2.5},
+                    ParseCase{"CommaAndExponent", ",", "-0,25e1", -2.5},
+                    ParseCase{"ExponentWithoutDigits", ".", "1e+", std::nullopt},
+                    ParseCase{"ExponentWithoutMantissa", ".", "e5", std::nullopt},
+                    ParseCase{"SeparatorAlone", ".", ".", std::nullopt},
+                    ParseCase{"SignAndSeparatorOnly", ".", "-.e5", std::nullopt},
+                    ParseCase{"BlankInside", ".", "1 2", std::nullopt},
+                    ParseCase{"NewlineAfter", ".", "1\n", std::nullopt},
+                    ParseCase{"PointInACommaLocale", ",", "2.5", std::nullopt},
+                    ParseCase{"ArabicIndicDigit", ".", "\xd9\xa1", std::nullopt}),
+    [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
 TEST(NumericTextTest, ReadsAVeryLongNumber) {
     // A number of thousands of digits is read like any other.
@@ -49,10 +62,13 @@ TEST(NumericTextTest, ReadsAVeryLongNumber) {
 }
 
 struct FormatCase {
+    const char* name;
     const char* separator;
     double value;
     const char* expected;
 };
+
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberToTextTest : public testing::TestWithParam<FormatCase> {};
 
@@ -64,16 +80,21 @@ TEST_P(NumberToTextTest, WritesAtMostFifteenSignificantDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, NumberToTextTest,
-    testing::Values(FormatCase{".", 0.0, "0"}, FormatCase{".", -0.0, "0"},
-                    FormatCase{".", 500, "500"}, FormatCase{".", -20, "-20"},
-                    FormatCase{".", -17.5, "-17.5"}, FormatCase{",", -17.5, "-17,5"},
-                    FormatCase{".", 0.1 + 0.2, "0.3"},
-                    FormatCase{".", 999999999999999.0, "999999999999999"},
-                    FormatCase{".", 1e15, "1E+15"}, FormatCase{".", 1.5e20, "1.5E+20"},
-                    FormatCase{",", 1.5e20, "1,5E+20"}, FormatCase{".", 0.0001, "0.0001"},
-                    FormatCase{".", 0.00001, "1E-05"},
-                    FormatCase{".", DBL_MAX, "1.79769313486231E+308"},
-                    FormatCase{".", -DBL_MAX, "-1.79769313486231E+308"}));
+    testing::Values(FormatCase{"Zero", ".", 0.0, "0"}, FormatCase{"NegativeZero", ".", -0.0, "0"},
+                    FormatCase{"FiveHundred", ".", 500, "500"},
+                    FormatCase{"MinusTwenty", ".", -20, "-20"},
+                    FormatCase{"Fraction", ".", -17.5, "-17.5"},
+                    FormatCase{"CommaFraction", ",", -17.5, "-17,5"},
+                    FormatCase{"RoundedToFifteenDigits", ".", 0.1 + 0.2, "0.3"},
+                    FormatCase{"LargestPlainWhole", ".", 999999999999999.0, "999999999999999"},
+                    FormatCase{"SmallestWithExponent", ".", 1e15, "1E+15"},
+                    FormatCase{"LargeWithFraction", ".", 1.5e20, "1.5E+20"},
+                    FormatCase{"LargeWithComma", ",", 1.5e20, "1,5E+20"},
+                    FormatCase{"SmallPlain", ".", 0.0001, "0.0001"},
+                    FormatCase{"SmallWithExponent", ".", 0.00001, "1E-05"},
+                    FormatCase{"LargestDouble", ".", DBL_MAX, "1.79769313486231E+308"},
+                    FormatCase{"LowestDouble", ".", -DBL_MAX, "-1.79769313486231E+308"}),
+    [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
 TEST(NumericTextTest, NextKnifeNumberAdvancesTheCounterFirst) {
     // The counter starts at 1 and is advanced before use, so the first knife is 2.

@@ -3,6 +3,7 @@
 #include "picturebytes.h"
 #include "picturetable.h"
 
+#include "pictures/picturedecoder.h"
 #include "pictures/picturestore.h"
 
 #include <QFile>

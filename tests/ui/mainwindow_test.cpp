@@ -228,8 +228,10 @@ using Presses = WindowTest;
 // covers (1000, 1500), so the template knife jumps to that very point.
 TEST_F(Presses, PositionIsConvertedToTwipsOnce) {
     const QPointF local(1000.0 / 15.0, 1500.0 / 15.0);
-    QMouseEvent event(QEvent::MouseButtonPress, local, view()->mapToGlobal(local), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
+    // As the window delivers it: the position in the window too, in full.
+    const QPointF inWindow = local + QPointF(view()->mapTo(&window(), QPoint(0, 0)));
+    QMouseEvent event(QEvent::MouseButtonPress, local, inWindow, view()->mapToGlobal(local),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view(), &event);
     EXPECT_EQ(score(), QStringLiteral("-20"));
     EXPECT_NEAR(scene().element("ImgKnife", 0).left, 1000.0f, 0.01f);

@@ -223,11 +223,13 @@ TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
 }
 
 // At 120 dpi twelve twips make a pixel: the client area is 459 x 490 and the
-// crates and the score row sit where those twips put them.
+// crates and the score row sit where those twips put them. The crate's right
+// edge at 2655 twips falls a quarter into pixel 221, whose corner (2652) lies
+// on the crate, so the crate covers that pixel; so too its bottom edge.
 TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
     const TwipScale scale(120);
     EXPECT_EQ(scale.toPixelSize(5505, 5880), QSize(459, 490));
-    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect(), 1), QRect(100, 380, 121, 71));
+    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect(), 1), QRect(100, 380, 122, 72));
     EXPECT_EQ(scale.nearestPixels(m_scene.element("TxtPoints").rect()), QRect(70, 460, 371, 24));
     EXPECT_EQ(scale.toTwips(QPointF(100.5, 2)), QPointF(1206, 24));
     EXPECT_EQ(TwipScale(96).twipsPerPixel(), 15.0f);
@@ -237,8 +239,8 @@ TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
     painter.setClientSize(QSize(459, 490));
     const QImage frame = everything(painter, 1);
     const QImage& crate = m_store.GetPicture(game::PictureId::PicCrate).image();
-    const QImage expected = crate.scaled(121, 71, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    EXPECT_EQ(frame.copy(100, 380, 121, 71), expected.convertToFormat(frame.format()));
+    const QImage expected = crate.scaled(122, 72, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    EXPECT_EQ(frame.copy(100, 380, 122, 72), expected.convertToFormat(frame.format()));
 }
 
 // The pictures scaled at build time are exactly the ones a drawer scales when
@@ -253,7 +255,7 @@ TEST_F(ScenePainterTest, PicturesScaledAtBuildTimeAreTheOnesTheDrawerMakes) {
             const game::SceneElement element =
                 m_scene.elementAt(m_scene.slotAtStackPosition(position));
             if (element.kind == game::ElementKind::Picture)
-                drawer.draw(p, element, 1.0);
+                drawer.draw(p, element);
         }
     }
     const auto scaled = drawer.scaledPictures();

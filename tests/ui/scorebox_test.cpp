@@ -71,6 +71,7 @@ TEST(ScoreBoxText, RoundTripsEveryUtf16String) {
         QString(low),
         QStringLiteral("1") + high + QStringLiteral("2"),
         QString(low) + high,
+        QString(low) + low,
         QString(high) + high + low,
         QString(QChar(0xFFFF)) + QChar(0),
     };
@@ -85,6 +86,33 @@ TEST(ScoreBoxText, RoundTripsEveryUtf16String) {
     EXPECT_EQ(ScoreBox::fromModelText("a\xff"
                                       "b"),
               QStringLiteral("a") + QChar(0xFFFD) + "b");
+}
+
+TEST(ScoreBoxText, EncodesEachLengthOfUtf8UpToItsLastCharacter) {
+    // The first and last character of each sequence length, and a lone
+    // surrogate of either kind, become exactly these bytes and come back.
+    struct Case {
+        const char* name;
+        QString text;
+        std::string model;
+    };
+    const Case cases[] = {
+        {"last of one byte", QString(QChar(0x7F)), "\x7f"},
+        {"first of two bytes", QString(QChar(0x80)), "\xc2\x80"},
+        {"last of two bytes", QString(QChar(0x7FF)), "\xdf\xbf"},
+        {"first of three bytes", QString(QChar(0x800)), "\xe0\xa0\x80"},
+        {"last of three bytes", QString(QChar(0xFFFF)), "\xef\xbf\xbf"},
+        {"first of four bytes", QString(QChar(0xD800)) + QChar(0xDC00), "\xf0\x90\x80\x80"},
+        {"last of four bytes", QString(QChar(0xDBFF)) + QChar(0xDFFF), "\xf4\x8f\xbf\xbf"},
+        {"lone first high surrogate", QString(QChar(0xD800)), "\xed\xa0\x80"},
+        {"lone last high surrogate", QString(QChar(0xDBFF)), "\xed\xaf\xbf"},
+        {"lone first low surrogate", QString(QChar(0xDC00)), "\xed\xb0\x80"},
+        {"lone last low surrogate", QString(QChar(0xDFFF)), "\xed\xbf\xbf"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ScoreBox::toModelText(c.text), c.model) << c.name;
+        EXPECT_EQ(ScoreBox::fromModelText(c.model), c.text) << c.name;
+    }
 }
 
 } // namespace

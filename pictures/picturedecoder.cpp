@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "pictures/decodedpicture.h"
+#include "pictures/picturedecoder.h"
 
 #include <QImageReader>
 
@@ -26,20 +26,6 @@ QImage toCutOut(const QImage& decoded) {
 
 } // namespace
 
-DecodedPicture::DecodedPicture(QImage image) : m_image(toCutOut(image)) {}
-
-DecodedPicture DecodedPicture::fromCutOut(QImage image) {
-    DecodedPicture picture;
-    picture.m_image = std::move(image);
-    return picture;
-}
-
-Pixel DecodedPicture::pixel(int x, int y) const {
-    const QRgb rgb = reinterpret_cast<const QRgb*>(m_image.constScanLine(y))[x];
-    return Pixel{static_cast<std::uint8_t>(qRed(rgb)), static_cast<std::uint8_t>(qGreen(rgb)),
-                 static_cast<std::uint8_t>(qBlue(rgb)), qAlpha(rgb) == 0};
-}
-
 DecodedPicture decodePicture(const QString& path, std::string_view name) {
     QImageReader reader(path);
     QImage image;
@@ -47,7 +33,7 @@ DecodedPicture decodePicture(const QString& path, std::string_view name) {
         throw std::runtime_error("Cannot decode the picture " + std::string(name) + " (" +
                                  path.toStdString() + "): " + reader.errorString().toStdString());
     }
-    return DecodedPicture(std::move(image));
+    return DecodedPicture::fromCutOut(toCutOut(image));
 }
 
 } // namespace pictures
