@@ -5,8 +5,9 @@
 // way (floorwindow.h), measured in interleaved rounds so that a busy machine
 // weighs on both alike.
 //
-// usage: knives_bench [--quick] [--startup-only]
-//            measures and writes one line per figure: key, then numbers
+// usage: knives_bench [--quick] [--rows startup,press,repaint,memory]
+//            measures (every row unless told) and writes one line per
+//            figure: its key, then numbers
 //        knives_bench --table LABEL=FILE...
 //            prints the figures of each platform's file as one table, a
 //            column per platform, each ratio with its verdict; fails when

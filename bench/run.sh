@@ -67,7 +67,7 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then
     export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 fi
 echo "Measuring start-up under Wayland..." >&2
-env -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland "$bench" --rows startup "$@" \
+env -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland "$bench" "$@" --rows startup \
     >"$work/wayland"
 "$bench" --table "X11=$work/x11" "offscreen=$work/offscreen" "Wayland=$work/wayland"
 if [ -x "$bin/model_bench" ]; then
