@@ -192,13 +192,17 @@ void measureStartups(int pairs, int firstPressPairs) {
 
 // Throws knives straight through the rules, as many as asked, at random
 // points of the upper scene; the presses the bench times go below them.
-void throwKnives(ui::MainWindow& window, int count) {
+// Gives what the last throw changed, which includes the score.
+game::SceneChanges throwKnives(ui::MainWindow& window, int count) {
     game::GameRules rules(window.scene(), game::NumericText("."));
     std::mt19937 random(7);
     std::uniform_int_distribution<int> x(0, 366);
     std::uniform_int_distribution<int> y(0, 300);
+    game::SceneChanges last;
     for (int i = 0; i < count; ++i)
-        rules.Form_MouseDown(game::MouseButton::Left, 0, 15.0f * x(random), 15.0f * y(random));
+        last =
+            rules.Form_MouseDown(game::MouseButton::Left, 0, 15.0f * x(random), 15.0f * y(random));
+    return last;
 }
 
 // Makes the window the active one, as the window a player clicks in is: the
@@ -221,14 +225,15 @@ bool showAt(QWidget* window, QWidget* client, QPoint place) {
 
 std::unique_ptr<ui::MainWindow> openGameWindow(int knives, QPoint place = {0, 0}) {
     auto window = std::make_unique<ui::MainWindow>();
-    throwKnives(*window, knives);
+    const game::SceneChanges thrown = throwKnives(*window, knives);
     window->start();
     if (!showAt(window.get(), window->sceneWidget(), place))
         return nullptr;
     // Thrown before the window was shown, the knives are news to the whole
-    // client area.
+    // client area, and the score box shows the score they made.
     if (knives > 0) {
         bench::PaintCounter painted(window->sceneWidget());
+        window->refresh(thrown);
         window->sceneWidget()->update();
         bench::finishPaint(painted, 0);
     }
@@ -401,8 +406,8 @@ int memoryProbe(int knives) {
     for (QPoint p : points) {
         if (window->scene().thrownKnifeCount() >= static_cast<std::size_t>(knives))
             break;
-        QTest::mousePress(client, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(client, Qt::LeftButton, {}, p);
+        bench::press(client, p);
+        bench::release(client, p);
         if (++pressed % 64 == 0)
             QCoreApplication::processEvents();
     }

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 
@@ -52,15 +53,27 @@ inline bool finishPaint(const PaintCounter& counter, int paintsBefore) {
     return true;
 }
 
+// A left press and its release at the client's point, given to the window
+// as the platform gives it, so that Qt finds the widget under it and hands it
+// the event with the window's own position, as in play.
+inline void press(QWidget* client, QPoint at) {
+    QWindow* window = client->window()->windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, {}, client->mapTo(client->window(), at));
+}
+inline void release(QWidget* client, QPoint at) {
+    QWindow* window = client->window()->windowHandle();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, client->mapTo(client->window(), at));
+}
+
 // One left press at the point and the frame it causes, timed from the press
 // to the end of the paint. Gives -1 when no frame was painted.
 inline double timePress(QWidget* client, QPoint at) {
     PaintCounter painted(client);
     const auto start = std::chrono::steady_clock::now();
-    QTest::mousePress(client, Qt::LeftButton, {}, at);
+    press(client, at);
     const bool done = finishPaint(painted, 0);
     const auto end = std::chrono::steady_clock::now();
-    QTest::mouseRelease(client, Qt::LeftButton, {}, at);
+    release(client, at);
     return done ? std::chrono::duration<double>(end - start).count() : -1;
 }
 
