@@ -22,6 +22,13 @@ std::optional<std::size_t> ThrownKnives::ordinalOf(int number) const {
             return std::nullopt;
         return static_cast<std::size_t>(ordinal);
     }
+    if (m_knives.empty() || number < m_knives.front().number || number > m_knives.back().number)
+        return std::nullopt;
+    // In play the numbers follow each other without a gap, so the knife lies
+    // where its number says; a gap only moves it closer to the front.
+    const auto guess = static_cast<std::size_t>(number - m_knives.front().number);
+    if (guess < m_knives.size() && m_knives[guess].number == number)
+        return guess;
     const auto found = std::lower_bound(
         m_knives.begin(), m_knives.end(), number,
         [](const ThrownKnife& knife, int wanted) { return knife.number < wanted; });
