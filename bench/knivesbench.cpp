@@ -611,7 +611,7 @@ int main(int argc, char* argv[]) {
     if (memoryOnly)
         return memoryProbe(std::atoi(argv[2]));
     if (wanted("press"))
-        measurePresses(quick ? 2 : 200);
+        measurePresses(quick ? 2 : 400);
     if (wanted("repaint"))
         measureRepaints(quick ? 2 : 25, quick ? 5 : 200);
     if (wanted("memory"))
