@@ -40,12 +40,18 @@ pid=$!
 poll 15 find_window || fail "no visible window named Form1 within 15 s"
 shown=$(date +%s%N)
 
-has_icon() { xprop -id "$wid" _NET_WM_ICON >"$work/icon" 2>/dev/null && grep -q '^_NET_WM_ICON(CARDINAL)' "$work/icon"; }
+# The icon at the usual sizes; anything else in the property, or nothing,
+# keeps the test waiting.
+has_icon() {
+    xprop -id "$wid" _NET_WM_ICON >"$work/icon" 2>/dev/null || return 1
+    local size
+    for size in 16 32 48; do
+        grep -q "Icon ($size x $size)" "$work/icon" || return 1
+    done
+}
 until has_icon; do
-    [ $(($(date +%s%N) - shown)) -lt 1000000000 ] || fail "no _NET_WM_ICON within 1 s of the window showing"
+    [ $(($(date +%s%N) - shown)) -lt 1000000000 ] \
+        || fail "no _NET_WM_ICON with 16, 32 and 48 pixel pictures within 1 s of the window showing: $(head -c 200 "$work/icon")"
     sleep 0.02
-done
-for size in 16 32 48; do
-    grep -q "Icon ($size x $size)" "$work/icon" || fail "_NET_WM_ICON has no $size x $size picture"
 done
 echo "window icon: $(grep -c '^[[:space:]]*Icon (' "$work/icon") pictures, $((($(date +%s%N) - shown) / 1000000)) ms after the window showed"
