@@ -2,12 +2,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The floor the game is measured against: Qt doing the least this window
-// needs, with the same widgets and nothing of the game.
+// The floor the game is measured against: what the game's window does,
+// written the plain way, with nothing of the game. The same window, caption,
+// centring, menus, score box, label and focus; no window icon, as the game
+// sets none before its first frame. One client-sized image stands for the
+// picture layer, and a press writes a new score and asks for one knife-sized
+// rectangle, as a press on the background does.
 
 #include "game/scene.h"
 
 #include <QAction>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -15,6 +21,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScreen>
 
 namespace bench {
 
@@ -33,35 +40,26 @@ inline QFont labelFont() {
     return font;
 }
 
-// A client area with the score box, "0", as a child.
+// A client area with the label "Points:" and the score box, "0", as
+// children; paints one premultiplied image of itself in device pixels.
 class FloorClient : public QWidget {
 public:
     FloorClient() : m_score(new QLineEdit(QStringLiteral("0"), this)) {
         setFixedSize(kClientSize);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        auto* label = new QLabel(QStringLiteral("Points:"), this);
+        label->setFont(labelFont());
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setGeometry(kLabelRect);
         m_score->setGeometry(kScoreBoxRect);
     }
     QLineEdit* scoreBox() const { return m_score; }
-
-protected:
-    QLineEdit* m_score;
-};
-
-// Fills the window colour and writes "Points:" in the label's font.
-class LabelledClient : public FloorClient {
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.fillRect(rect(), kWindowColour);
-        painter.setFont(labelFont());
-        painter.setPen(Qt::black);
-        painter.drawText(kLabelRect, Qt::AlignLeft | Qt::AlignTop, QStringLiteral("Points:"));
+    // Shows the score a game would after that many points.
+    void setPoints(int points) {
+        m_points = points;
+        m_score->setText(QString::number(m_points));
     }
-};
 
-// Paints one premultiplied image of the whole client area in device pixels;
-// a press writes a new score and asks for one knife-sized rectangle.
-class ImageClient : public FloorClient {
 protected:
     void paintEvent(QPaintEvent* event) override {
         const qreal ratio = devicePixelRatioF();
@@ -85,14 +83,16 @@ protected:
     }
 
 private:
+    QLineEdit* m_score;
     QImage m_image;
     int m_points = 0;
 };
 
-// A main window with the game's two menus and their six items around a client.
+// A main window with the game's caption and its two menus and their six items
+// around a floor client.
 class FloorWindow : public QMainWindow {
 public:
-    explicit FloorWindow(FloorClient* client) : m_client(client) {
+    FloorWindow() : m_client(new FloorClient) {
         setWindowTitle(QStringLiteral("Form1"));
         QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
         file->addAction(QStringLiteral("&Violent Mode"))->setCheckable(true);
@@ -102,12 +102,18 @@ public:
         gameMenu->addAction(QStringLiteral("&Story"));
         gameMenu->addAction(QStringLiteral("&Rules"));
         gameMenu->addAction(QStringLiteral("&About"));
-        setCentralWidget(client);
+        setCentralWidget(m_client);
     }
 
     FloorClient* client() const { return m_client; }
 
+    // Centred on the screen, shown, active, the focus in the score box.
     void start() {
+        if (const QScreen* screen = this->screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            move(frame.topLeft());
+        }
         show();
         activateWindow();
         m_client->scoreBox()->setFocus(Qt::OtherFocusReason);

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-// Starts as the game does and exits right after the first painted frame.
-#include "firstpaint.h"
+// Starts as the game does and reports its first frame (see FirstFrame).
+#include "firstframe.h"
 #include "ui/mainwindow.h"
 #include "ui/scenewidget.h"
 
@@ -10,7 +10,7 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     ui::MainWindow window;
-    QuitAfterFirstPaint quit(window.sceneWidget());
+    bench::FirstFrame report(window.sceneWidget(), argc, argv);
     window.start();
     return app.exec();
 }

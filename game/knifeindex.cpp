@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace game {
 
@@ -48,6 +49,11 @@ Edges intersected(const Edges& a, const Edges& b) {
             std::min(a.bottom, b.bottom)};
 }
 
+bool contains(const Edges& outer, const Edges& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
 // The bounds of the place-th of count cells along one axis.
 std::pair<float, float> cellBounds(int place, int count, float cellSize) {
     return {place == 0 ? -kInfinity : static_cast<float>(place) * cellSize,
@@ -88,7 +94,7 @@ bool KnifeIndex::growTo(float right, float bottom) {
 int KnifeIndex::columnAt(float x) const { return cellAt(x, kCellSize, m_columns); }
 int KnifeIndex::rowAt(float y) const { return cellAt(y, kCellSize, m_rows); }
 
-void KnifeIndex::add(Id id, const RectF& rect) {
+void KnifeIndex::add(Id id, const RectF& rect, const RectOf& rectOf) {
     const Edges knife = edgesOf(rect);
     if (knife.isEmpty()) // also when a NaN is in it: it contains no point
         return;
@@ -107,29 +113,28 @@ void KnifeIndex::add(Id id, const RectF& rect) {
             Cell& cell = m_cells[static_cast<std::size_t>(row * m_columns + column)];
             if (part == bounds) {
                 cell.cover = id;
-                std::vector<Part>().swap(cell.parts);
+                std::vector<Id>().swap(cell.parts);
                 continue;
             }
-            // A knife covering exactly the part an older one covers hides it here.
-            const auto same =
-                std::find_if(cell.parts.begin(), cell.parts.end(), [&](const Part& older) {
-                    return intersected(edgesOf(older.rect), bounds) == part;
-                });
-            if (same != cell.parts.end())
-                cell.parts.erase(same);
-            cell.parts.push_back({id, rect});
+            // A knife covering all of the part an older one covers hides it here.
+            std::erase_if(cell.parts, [&](Id older) {
+                return contains(part, intersected(edgesOf(rectOf(older)), bounds));
+            });
+            cell.parts.push_back(id);
         }
     }
 }
 
-std::optional<KnifeIndex::Id> KnifeIndex::topmostAt(float x, float y) const {
+std::optional<KnifeIndex::Id> KnifeIndex::topmostAt(float x, float y, const RectOf& rectOf) const {
     if (std::isnan(x) || std::isnan(y))
         return std::nullopt;
     const Cell& cell = m_cells[static_cast<std::size_t>(rowAt(y) * m_columns + columnAt(x))];
     for (auto part = cell.parts.rbegin(); part != cell.parts.rend(); ++part) {
-        if (part->rect.contains(x, y))
-            return part->id;
+        if (rectOf(*part).contains(x, y))
+            return *part;
     }
+    if (cell.cover == kNone)
+        return std::nullopt;
     return cell.cover;
 }
 

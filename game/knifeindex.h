@@ -5,6 +5,7 @@
 #include "geometry.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,18 +19,25 @@ namespace game {
 // however many were thrown. Knives are only ever added on top, which is what
 // lets a covering knife forget those beneath. The rectangle can be grown to
 // where the knives lie, up to a bound, so the cells stay small there too.
+//
+// The index keeps only ids, two bytes each; the knives' rectangles stay with
+// their owner, which hands them over on every call that needs them.
 class KnifeIndex {
 public:
-    using Id = std::int32_t; // knives are numbered upwards: a larger id lies higher
+    using Id = std::uint16_t; // knives are numbered upwards: a larger id lies higher
+    static constexpr Id kMaxId = 0xfffe;
+    // The rectangle of a knife added before.
+    using RectOf = std::function<RectF(Id)>;
 
     // Cells over width x height twips from the origin.
     KnifeIndex(float width, float height);
 
     // Adds a knife above every knife added before.
-    void add(Id id, const RectF& rect);
+    // @pre id is above every id added before and at most kMaxId
+    void add(Id id, const RectF& rect, const RectOf& rectOf);
 
     // The topmost knife containing the point.
-    std::optional<Id> topmostAt(float x, float y) const;
+    std::optional<Id> topmostAt(float x, float y, const RectOf& rectOf) const;
 
     // Whether the cells reach right and bottom, or as near as the bound lets
     // them. When they do not, they are made to, forgetting every knife: the
@@ -39,13 +47,10 @@ public:
     void clear();
 
 private:
-    struct Part {
-        Id id;
-        RectF rect; // the knife's own rectangle
-    };
+    static constexpr Id kNone = 0xffff;
     struct Cell {
-        std::optional<Id> cover; // the newest knife covering the whole cell
-        std::vector<Part> parts; // newer knives covering part of it, oldest first
+        std::vector<Id> parts; // newer knives covering part of it, oldest first
+        Id cover = kNone;      // the newest knife covering the whole cell
     };
 
     static constexpr float kCellSize = 150;

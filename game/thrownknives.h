@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -33,14 +34,20 @@ struct ThrownKnife {
 };
 
 // Owns the thrown knives, oldest first, which is also their order upwards in
-// the stacking order. Beside the records it keeps two things that only mirror
-// them and are never compared: the map from knife number to place in that
-// order, and the cell index that finds the topmost knife at a point, anywhere.
-// The index catches up at the next look-up with the knives added since; a
-// change to a knife it already holds, or knives reaching past its cells, make
-// it build itself afresh then.
+// the stacking order. Beside the records it keeps the cell index that finds
+// the topmost knife at a point, anywhere; it only mirrors the records and is
+// never compared. The index catches up at the next look-up with the knives
+// added since; a change to a knife it already holds, or knives reaching past
+// its cells, make it build itself afresh then.
+//
+// Knives are thrown in increasing number, so the records are sorted by number
+// and a number is found by halving; only knives added out of that order make
+// it keep a map from number to place, 64 KiB.
 class ThrownKnives {
 public:
+    // Knife numbers are 16-bit and signed.
+    static constexpr int kHighestNumber = std::numeric_limits<decltype(ThrownKnife::number)>::max();
+
     ThrownKnives(float width, float height);
 
     std::size_t size() const { return m_knives.size(); }
@@ -53,7 +60,7 @@ public:
     std::optional<std::size_t> ordinalOf(int number) const;
 
     // Adds a knife above every knife thrown before and returns its place.
-    // @pre knife.number is 1 to 32767 and not thrown yet
+    // @pre knife.number is 1 to kHighestNumber and not thrown yet
     std::size_t add(const ThrownKnife& knife);
 
     // A knife to change; the index learns of it at the next look-up.
@@ -67,9 +74,12 @@ public:
 
 private:
     void syncIndex() const;
+    KnifeIndex::RectOf rectOf() const;
 
     std::deque<ThrownKnife> m_knives;
-    std::vector<std::int32_t> m_ordinalOfNumber; // -1 where no knife has the number
+    // Empty while every knife came with a higher number than the one before;
+    // then -1 where no knife has the number.
+    std::vector<std::int16_t> m_ordinalOfNumber;
     // Knives up to m_indexed are in the index as they were then.
     mutable KnifeIndex m_index;
     mutable std::size_t m_indexed = 0;

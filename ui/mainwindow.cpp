@@ -3,12 +3,10 @@
 #include "ui/mainwindow.h"
 
 #include "ui/scenewidget.h"
+#include "ui/windowicon.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDirIterator>
-#include <QIcon>
-#include <QIconEngine>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -18,7 +16,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <utility>
 
 namespace ui {
 
@@ -34,55 +31,6 @@ game::NumericText systemNumericText() {
     return game::NumericText(QLocale::system().decimalPoint().toStdString());
 }
 
-// The built-in window icon, the hicolor PNGs compiled into the program. A
-// QIcon decodes every file it is given at once; this one hands them to its
-// QIcon only when something asks for a picture, so a platform that shows no
-// window icon never decodes them and start-up does not wait for them.
-class BuiltInIconEngine : public QIconEngine {
-public:
-    BuiltInIconEngine() {
-        QDirIterator files(QStringLiteral(":/windowicon"), QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext())
-            m_files.append(files.next());
-    }
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    // The sizes asked of an engine are device pixels: a ratio of 1 keeps the
-    // icon from applying the application's own ratio a second time.
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return pixmap(size, mode, state).size();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, 1.0, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
-    }
-    // Asked as soon as the icon is set; answered without decoding.
-    bool isNull() override { return m_files.isEmpty() && m_icon.isNull(); }
-    QIconEngine* clone() const override { return new BuiltInIconEngine(*this); }
-
-private:
-    const QIcon& icon() {
-        for (const QString& file : std::exchange(m_files, {}))
-            m_icon.addFile(file);
-        return m_icon;
-    }
-
-    QStringList m_files; // not yet handed to the icon
-    QIcon m_icon;
-};
-
-// The icon theme's icon for the desktop id, so that the window matches its
-// desktop entry; the same drawing built in where the theme has none.
-QIcon knifeIcon() {
-    return QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID), QIcon(new BuiltInIconEngine));
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -93,13 +41,13 @@ MainWindow::MainWindow(QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(form.caption));
     setAccessibleName(QString::fromStdString(form.caption));
-    setWindowIcon(knifeIcon());
 
     createActions();
     createMenus();
 
     m_view = new SceneWidget(m_scene, m_router, m_store, this);
     setCentralWidget(m_view);
+    setIconAfterFirstFrame(this, m_view);
     showCheckMarks();
 }
 

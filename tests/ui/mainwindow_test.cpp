@@ -25,7 +25,8 @@ using Start = WindowTest;
 TEST_F(Start, OpensAsForm1WithTheFocusInTheScoreBox) {
     EXPECT_EQ(window().windowTitle(), QStringLiteral("Form1"));
     EXPECT_EQ(window().accessibleName(), QStringLiteral("Form1"));
-    EXPECT_FALSE(window().windowIcon().isNull());
+    // The icon follows the first frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window().windowIcon().isNull(); }, 1000));
     EXPECT_EQ(view()->size(), QSize(367, 392));
     EXPECT_NE(window().minimumSize(), window().maximumSize());
     EXPECT_TRUE(window().windowFlags() & Qt::WindowMaximizeButtonHint);

@@ -15,6 +15,7 @@
 #include <QWindow>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -503,7 +504,8 @@ using Touch = WindowTest;
 // window does not take into a press of the left button. The taps lie far
 // apart, so no two make a double-click.
 TEST_F(Touch, TapThrowsLikeAPress) {
-    QPointingDevice* screen = QTest::createTouchDevice();
+    // The device is the caller's to delete.
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
     struct Case {
         const char* where;
         TwipPoint at;
@@ -513,8 +515,8 @@ TEST_F(Touch, TapThrowsLikeAPress) {
          {Case{"background", {3000, 5460}, "500"}, Case{"left head", {1005, 1500}, "480"},
           Case{"crate", {4950, 4950}, "480"}}) {
         const QPoint at = inWindow(c.at);
-        QTest::touchEvent(window().windowHandle(), screen).press(0, at);
-        QTest::touchEvent(window().windowHandle(), screen).release(0, at);
+        QTest::touchEvent(window().windowHandle(), screen.get()).press(0, at);
+        QTest::touchEvent(window().windowHandle(), screen.get()).release(0, at);
         QCoreApplication::processEvents();
         EXPECT_EQ(score().toStdString(), c.scoreAfter) << c.where;
     }

@@ -2,12 +2,14 @@
 // SPDX-License-Identifier: MIT
 
 #include "ui/mainwindow.h"
+#include "ui/scenewidget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,16 @@ protected:
         ASSERT_TRUE(image.save(file));
     }
 
+    // The icon the shown window ends up with, or a null one after a second.
+    static QIcon iconOnceShown(MainWindow& window) {
+        window.start();
+        if (!QTest::qWaitForWindowExposed(&window))
+            return {};
+        if (!QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }, 1000))
+            return {};
+        return window.windowIcon();
+    }
+
     QTemporaryDir m_themes;
 
 private:
@@ -58,7 +70,8 @@ private:
 // give 16 x 14, 32 x 28 and 64 x 57).
 TEST_F(WindowIcon, BuiltInIconIsSquareAtEverySize) {
     MainWindow window;
-    const QIcon icon = window.windowIcon();
+    const QIcon icon = iconOnceShown(window);
+    ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
     for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
         SCOPED_TRACE(size);
@@ -83,10 +96,33 @@ TEST_F(WindowIcon, BuiltInIconIsSquareAtEverySize) {
 TEST_F(WindowIcon, ThemeIconComesFirst) {
     installThemeIcon(48, QColor(0, 0, 255));
     MainWindow window;
-    const QImage image = window.windowIcon().pixmap(QSize(48, 48), 1.0).toImage();
+    const QImage image = iconOnceShown(window).pixmap(QSize(48, 48), 1.0).toImage();
     ASSERT_EQ(image.size(), QSize(48, 48));
     EXPECT_EQ(image.pixelColor(24, 24), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 0, 255));
+}
+
+// Looking the icon up takes longer than drawing the first frame, which does not
+// show it: the window gets its icon only once that frame is out, and soon.
+TEST_F(WindowIcon, ComesRightAfterTheFirstFrame) {
+    MainWindow window;
+    struct FirstPaint : QObject {
+        MainWindow* window = nullptr;
+        int paints = 0;
+        bool iconAtFirstPaint = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && paints++ == 0)
+                iconAtFirstPaint = !window->windowIcon().isNull();
+            return false;
+        }
+    } watch;
+    watch.window = &window;
+    window.sceneWidget()->installEventFilter(&watch);
+    EXPECT_TRUE(window.windowIcon().isNull());
+    window.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.paints > 0; }, 5000));
+    EXPECT_FALSE(watch.iconAtFirstPaint);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window.windowIcon().isNull(); }, 1000));
 }
 
 } // namespace
