@@ -82,8 +82,7 @@ bool MainWindow::event(QEvent* event) {
         break;
     case QEvent::WindowStateChange:
         m_centring = m_centring && windowState() == Qt::WindowNoState;
-        if (keepFullScreenSized(*static_cast<QWindowStateChangeEvent*>(event)))
-            return true;
+        keepFullScreenSized(*static_cast<QWindowStateChangeEvent*>(event));
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -111,20 +110,18 @@ bool MainWindow::forwardToScene(QMouseEvent* event) {
     return true;
 }
 
-bool MainWindow::keepFullScreenSized(const QWindowStateChangeEvent& event) {
+void MainWindow::keepFullScreenSized(const QWindowStateChangeEvent& event) {
     if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return false;
+        return;
     const Qt::WindowStates now = windowState();
     if (m_refullscreen) {
         // Whatever the compositor configured since, it gave a size, and the
         // window may show itself again.
         m_refullscreen = false;
         setUpdatesEnabled(true);
-        if (!(now & Qt::WindowFullScreen)) {
+        if (!(now & Qt::WindowFullScreen))
             windowHandle()->setWindowStates(now | Qt::WindowFullScreen);
-            return true;
-        }
-        return false;
+        return;
     }
     // Weston (10 at least) answers the end of maximised while fullscreen with
     // a fullscreen state of size 0 x 0, and ends the connection at the next
@@ -137,9 +134,7 @@ bool MainWindow::keepFullScreenSized(const QWindowStateChangeEvent& event) {
         m_refullscreen = true;
         setUpdatesEnabled(false);
         windowHandle()->setWindowStates(Qt::WindowNoState);
-        return true;
     }
-    return false;
 }
 
 void MainWindow::centreOnScreen() {

@@ -58,9 +58,8 @@ private:
     void showCheckMarks();
     void centreOnScreen();
     // Works around a compositor that leaves its fullscreen size unknown when
-    // the window stops being maximised while it is fullscreen. Returns whether
-    // it took the state change over.
-    bool keepFullScreenSized(const QWindowStateChangeEvent& event);
+    // the window stops being maximised while it is fullscreen.
+    void keepFullScreenSized(const QWindowStateChangeEvent& event);
     // Hands a press that Qt gave the window but that lies in the client area
     // to the client area. Returns whether it did.
     bool forwardToScene(QMouseEvent* event);
