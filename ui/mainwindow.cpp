@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -81,6 +82,7 @@ bool MainWindow::event(QEvent* event) {
         break;
     case QEvent::WindowStateChange:
         m_centring = m_centring && windowState() == Qt::WindowNoState;
+        keepFullScreenSized(*static_cast<QWindowStateChangeEvent*>(event));
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -106,6 +108,33 @@ bool MainWindow::forwardToScene(QMouseEvent* event) {
     QCoreApplication::sendEvent(m_view, &forwarded);
     event->setAccepted(forwarded.isAccepted());
     return true;
+}
+
+void MainWindow::keepFullScreenSized(const QWindowStateChangeEvent& event) {
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    const Qt::WindowStates now = windowState();
+    if (m_refullscreen) {
+        // Whatever the compositor configured since, it gave a size, and the
+        // window may show itself again.
+        m_refullscreen = false;
+        setUpdatesEnabled(true);
+        if (!(now & Qt::WindowFullScreen))
+            windowHandle()->setWindowStates(now | Qt::WindowFullScreen);
+        return;
+    }
+    // Weston (10 at least) answers the end of maximised while fullscreen with
+    // a fullscreen state of size 0 x 0, and ends the connection at the next
+    // frame of any size, which Qt commits as soon as it acknowledged the state.
+    // So the frame is held back, and the window leaves fullscreen, which keeps
+    // the connection, and enters it again, which brings the output's size.
+    const Qt::WindowStates was = event.oldState();
+    if ((was & Qt::WindowMaximized) && (was & Qt::WindowFullScreen) &&
+        (now & Qt::WindowFullScreen) && !(now & Qt::WindowMaximized)) {
+        m_refullscreen = true;
+        setUpdatesEnabled(false);
+        windowHandle()->setWindowStates(Qt::WindowNoState);
+    }
 }
 
 void MainWindow::centreOnScreen() {

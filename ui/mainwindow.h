@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class QMouseEvent;
+class QWindowStateChangeEvent;
 
 namespace ui {
 
@@ -56,6 +57,9 @@ private:
     void runCommand(game::SceneChanges (game::MenuCommands::*command)());
     void showCheckMarks();
     void centreOnScreen();
+    // Works around a compositor that leaves its fullscreen size unknown when
+    // the window stops being maximised while it is fullscreen.
+    void keepFullScreenSized(const QWindowStateChangeEvent& event);
     // Hands a press that Qt gave the window but that lies in the client area
     // to the client area. Returns whether it did.
     bool forwardToScene(QMouseEvent* event);
@@ -69,6 +73,8 @@ private:
     // Centres once more when a window manager reports a frame after the
     // window first appeared unframed, unless it left its normal state first.
     bool m_centring = true;
+    // Left fullscreen to enter it anew with a known size; painting waits.
+    bool m_refullscreen = false;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_gameMenu = nullptr;

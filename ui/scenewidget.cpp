@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTabletEvent>
 
 #include <optional>
 
@@ -111,7 +112,13 @@ void SceneWidget::paintEvent(QPaintEvent* event) {
         m_painter.paint(painter, rect);
 }
 
-void SceneWidget::mousePressEvent(QMouseEvent* event) { routePress(event); }
+void SceneWidget::mousePressEvent(QMouseEvent* event) {
+    // Qt hands a widget its press rounded to whole logical pixels; the
+    // window's own position keeps the device pixel the press fell on.
+    const QPointF position = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    if (!routePress(event->button(), event->modifiers(), position))
+        event->ignore();
+}
 
 void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // The platform reports the second press of a double-click only as a
@@ -119,24 +126,49 @@ void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
     // second press throws nothing; the other buttons' count as presses.
     if (event->button() == Qt::LeftButton)
         return;
-    routePress(event);
+    mousePressEvent(event);
 }
 
-void SceneWidget::routePress(QMouseEvent* event) {
-    const std::optional<game::MouseButton> button = toGameButton(event->button());
-    if (!button) {
-        event->ignore();
-        return;
+void SceneWidget::tabletEvent(QTabletEvent* event) {
+    // Qt makes mouse events of the pen events that no widget takes, but only
+    // of those the platform delivers. The scene takes its pen presses itself,
+    // the tip as the left button, and so gets each once; it takes the rest of
+    // the stroke too, so that Qt makes no stray release of it. A press on the
+    // score box or the panel, passed up from them, is left for Qt to make
+    // their own mouse press of. The position keeps its fractions.
+    switch (event->type()) {
+    case QEvent::TabletPress:
+        if (!childAt(event->position().toPoint()) &&
+            routePress(event->button(), event->modifiers(), event->position())) {
+            m_penStroke = true;
+            return;
+        }
+        break;
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        if (m_penStroke) {
+            m_penStroke = event->type() == QEvent::TabletMove || event->buttons() != Qt::NoButton;
+            return;
+        }
+        break;
+    default:
+        break;
     }
-    // Qt hands a widget its press rounded to whole logical pixels; the
-    // window's own position keeps the device pixel the press fell on.
-    const QPointF twips =
-        scale().toTwips(event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0))));
+    event->ignore();
+}
+
+bool SceneWidget::routePress(Qt::MouseButton qtButton, Qt::KeyboardModifiers modifiers,
+                             QPointF position) {
+    const std::optional<game::MouseButton> button = toGameButton(qtButton);
+    if (!button)
+        return false;
+    const QPointF twips = scale().toTwips(position);
     const game::PressOutcome outcome =
-        m_router.press(*button, toGameShift(event->modifiers()), static_cast<float>(twips.x()),
+        m_router.press(*button, toGameShift(modifiers), static_cast<float>(twips.x()),
                        static_cast<float>(twips.y()));
     refresh(outcome.changes);
     emit pressRouted(outcome.target);
+    return true;
 }
 
 QRegion SceneWidget::refresh(const game::SceneChanges& changes) {

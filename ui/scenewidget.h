@@ -57,9 +57,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void tabletEvent(QTabletEvent* event) override;
 
 private:
-    void routePress(QMouseEvent* event);
+    // Routes a press at a position in the widget, in logical pixels with
+    // their fractions. Returns whether it was a press the game handles.
+    bool routePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position);
     void syncControls();
     void syncScoreBox();
     void syncPanel();
@@ -70,6 +73,8 @@ private:
     ScenePainter m_painter;
     QPushButton* m_cmdBlack;
     ScoreBox* m_txtPoints;
+    // A pen press went to the scene, and the pen has not yet left the surface.
+    bool m_penStroke = false;
 };
 
 } // namespace ui

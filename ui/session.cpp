@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/session.h"
 
+#include "ui/scaleenvironment.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
@@ -156,6 +158,7 @@ bool Session::open() {
                              "WAYLAND_DISPLAY is set\n");
         return false;
     }
+    avoidPixelRatiosBelowOne();
     const QtMessageHandler previous = qInstallMessageHandler(holdOpeningMessage);
     m_application = std::make_unique<QApplication>(m_argc, m_argv);
     qInstallMessageHandler(previous);

@@ -6,10 +6,14 @@
 # and keys reach the game as Wayland input; the protocol log (WAYLAND_DEBUG)
 # shows what the game asked for and the score box's text.
 #
-# usage: wayland.sh <path to knives>
+# usage: wayland.sh <path to knives> [maximised | states]
+#   maximised (the default): the window is maximised, then scores a press.
+#   states: maximised, fullscreen and no longer maximised, 300 ms apart, with
+#   weston's own key bindings, then it scores a press.
 set -euo pipefail
 
 knives=$1
+scenario=${2:-maximised}
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -103,14 +107,25 @@ poll 5 logged 'set_app_id("io.github.knivesgame.Knives")' \
 poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
 score_is 0 || fail "the score box reads '$(score)' at start"
 
-# Weston's key binding Super+Shift+M maximises the focused window; keys reach
-# weston while the pointer lies over its output.
+# Weston's key bindings Super+Shift+M and Super+Shift+F toggle the focused
+# window's maximised and fullscreen states; keys reach weston while the
+# pointer lies over its output. Either way the window ends up filling it.
 xdotool mousemove --sync 5 5
-xdotool key --clearmodifiers super+shift+m
+case $scenario in
+maximised) keys="m" ;;
+# Weston sizes the last state 0 x 0, and any frame of the window's own size
+# then breaks its connection.
+states) keys="m f m" ;;
+*) fail "no scenario '$scenario'" ;;
+esac
+for key in $keys; do
+    xdotool key --clearmodifiers "super+shift+$key"
+    sleep 0.3
+done
 maximised() { logged "set_window_geometry(0, 0, $outputWidth, $outputHeight)"; }
-poll 5 maximised || fail "the game did not take the maximised size $outputWidth x $outputHeight"
+poll 5 maximised || fail "the game did not take the output's size $outputWidth x $outputHeight"
 sleep 0.3
-alive || fail "the game ended when maximised"
+alive || fail "the game ended after the window states '$keys'"
 
 # The window now fills the output from its top-left corner. Where xdotool's
 # pointer lands in the window is read back from the pointer's motion events.
@@ -187,4 +202,4 @@ status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
-echo "PASS (wayland)"
+echo "PASS (wayland $scenario)"

@@ -4,7 +4,10 @@
 // The one main() of the tests that drive the real window. They run on Qt's
 // offscreen platform unless told otherwise, also when started by test
 // discovery, which does not pass the test environment on. A suite that must
-// judge texts in one locale names it in KNIVES_TEST_LOCALE.
+// judge texts in one locale names it in KNIVES_TEST_LOCALE. The scale settings
+// are read as the game reads them.
+#include "ui/scaleenvironment.h"
+
 #include <QApplication>
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@ int main(int argc, char* argv[]) {
 #endif
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ui::avoidPixelRatiosBelowOne();
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -11,7 +11,9 @@
 #include <QBackingStore>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPointingDevice>
 #include <QScreen>
+#include <QTabletEvent>
 #include <QWindow>
 
 #include <cmath>
@@ -519,6 +521,64 @@ TEST_F(Touch, TapThrowsLikeAPress) {
         QTest::touchEvent(window().windowHandle(), screen.get()).release(0, at);
         QCoreApplication::processEvents();
         EXPECT_EQ(score().toStdString(), c.scoreAfter) << c.where;
+    }
+}
+
+using Pen = WindowTest;
+
+// A pen press throws as a mouse press does, the tip as the left button and a
+// barrel button as the right one, at the pen's own position with its
+// fractions. The scene takes the press, so that Qt makes no mouse press of it
+// as well; on the score box the press is left for the box.
+TEST_F(Pen, PressThrowsLikeAMousePress) {
+    const QPointingDevice pen(
+        QStringLiteral("pen"), 1, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    int routed = 0;
+    QObject::connect(view(), &SceneWidget::pressRouted, [&routed] { ++routed; });
+    struct Case {
+        const char* where;
+        TwipPoint at;
+        Qt::MouseButton button;
+        const char* scoreAfter;
+        std::size_t knivesAfter;
+        bool taken;
+        bool landsWherePressed;
+    };
+    for (const Case& c :
+         {Case{"background", {3000, 5460}, Qt::LeftButton, "500", 1, true, true},
+          Case{"left head", {1005, 1500}, Qt::LeftButton, "480", 2, true, false},
+          Case{"crate", {4950, 4950}, Qt::LeftButton, "480", 3, true, false},
+          Case{"background, barrel button", {3000, 300}, Qt::RightButton, "980", 4, true, true},
+          Case{"score box", {3000, 5640}, Qt::LeftButton, "980", 4, false, false}}) {
+        // A quarter pixel right of and below the point.
+        const QPointF local = QPointF(c.at.pixel()) + QPointF(0.25, 0.75);
+        QWidget* under = view()->childAt(c.at.pixel());
+        QWidget* receiver = under ? under : view();
+        const QPointF atReceiver = local - QPointF(receiver->mapTo(view(), QPoint(0, 0)));
+        const QPointF global = view()->mapToGlobal(local);
+        routed = 0;
+        QTabletEvent press(QEvent::TabletPress, &pen, atReceiver, global, 0.5, 0, 0, 0, 0, 0, {},
+                           c.button, c.button);
+        QCoreApplication::sendEvent(receiver, &press);
+        QTabletEvent release(QEvent::TabletRelease, &pen, atReceiver, global, 0, 0, 0, 0, 0, 0, {},
+                             c.button, {});
+        QCoreApplication::sendEvent(receiver, &release);
+        EXPECT_EQ(routed, c.taken ? 1 : 0) << c.where;
+        EXPECT_EQ(press.isAccepted(), c.taken) << c.where;
+        EXPECT_EQ(release.isAccepted(), c.taken) << c.where;
+        EXPECT_EQ(score().toStdString(), c.scoreAfter) << c.where;
+        ASSERT_EQ(scene().thrownKnifeCount(), c.knivesAfter) << c.where;
+        if (c.landsWherePressed) {
+            // Knives 0 and 1 are the template and the backup.
+            const game::SceneElement knife =
+                scene().element("ImgKnife", static_cast<int>(c.knivesAfter) + 1);
+            EXPECT_FLOAT_EQ(knife.left, static_cast<float>(local.x() * game::kTwipsPerPixel))
+                << c.where;
+            EXPECT_FLOAT_EQ(knife.top, static_cast<float>(local.y() * game::kTwipsPerPixel))
+                << c.where;
+        }
     }
 }
 
