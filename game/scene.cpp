@@ -157,12 +157,6 @@ ElementRef Scene::CreateKnife(int n, SceneChanges& changes) {
     return ElementRef(*this, slot, changes);
 }
 
-SceneElement Scene::thrownKnife(std::size_t i) const {
-    if (i >= m_knives.size())
-        throw std::out_of_range("only " + std::to_string(m_knives.size()) + " knives were thrown");
-    return knifeElement(m_knives[i]);
-}
-
 std::size_t Scene::templateStackPosition() const { return kTemplateSlot; }
 
 std::optional<std::size_t> Scene::thrownKnifeOrdinal(ElementSlot slot) const {

@@ -204,10 +204,8 @@ public:
     // @throws std::logic_error when knife n exists already
     ElementRef CreateKnife(int n, SceneChanges& changes);
 
+    // Thrown knives hold the slots from kFixedElementCount on, oldest first.
     std::size_t thrownKnifeCount() const { return m_knives.size(); }
-    // The i-th thrown knife in creation order, 0 the oldest.
-    // @throws std::out_of_range when fewer knives were thrown
-    SceneElement thrownKnife(std::size_t i) const;
 
     // Elements in stacking order: position 0 is the top.
     std::size_t elementCount() const { return kFixedElementCount + m_knives.size(); }

@@ -41,7 +41,8 @@ const QImage& LowerLayer::image(QSize widgetSize, const DeviceGrid& grid, Elemen
         QPainter painter(&m_image);
         beginPainting(painter);
         for (; m_knivesDrawn < m_scene.thrownKnifeCount(); ++m_knivesDrawn) {
-            const game::SceneElement knife = m_scene.thrownKnife(m_knivesDrawn);
+            const game::SceneElement knife = m_scene.elementAt(
+                game::kFixedElementCount + static_cast<game::ElementSlot>(m_knivesDrawn));
             if (knife.visible)
                 drawer.draw(painter, knife);
         }

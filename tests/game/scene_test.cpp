@@ -166,11 +166,11 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
         const ElementSlot slot =
             scene.slotAtStackPosition(scene.templateStackPosition() + count - i);
         EXPECT_EQ(scene.thrownKnifeOrdinal(slot), i);
-        EXPECT_EQ(scene.thrownKnife(i), scene.elementAt(slot));
+        EXPECT_EQ(slot, kFixedElementCount + static_cast<ElementSlot>(i));
     }
-    EXPECT_EQ(scene.thrownKnife(0).index, std::optional<std::int16_t>(2));
-    EXPECT_EQ(scene.thrownKnife(1).left, 4000);
-    EXPECT_EQ(scene.thrownKnife(2), scene.element("ImgKnife", 7));
+    EXPECT_EQ(scene.elementAt(kFixedElementCount).index, std::optional<std::int16_t>(2));
+    EXPECT_EQ(scene.elementAt(kFixedElementCount + 1).left, 4000);
+    EXPECT_EQ(scene.elementAt(kFixedElementCount + 2), scene.element("ImgKnife", 7));
 
     for (std::size_t position = 0; position < scene.elementCount(); ++position) {
         const ElementSlot slot = scene.slotAtStackPosition(position);
@@ -181,7 +181,6 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
     EXPECT_FALSE(scene.isThrownKnife(-1));
     EXPECT_THROW(scene.elementAt(static_cast<ElementSlot>(scene.elementCount())),
                  std::out_of_range);
-    EXPECT_THROW(scene.thrownKnife(count), std::out_of_range);
 }
 
 TEST(SceneTest, AThrownKnifeTakesEveryPictureSetterButNoText) {
@@ -293,7 +292,10 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
         case 1: // an earlier knife changes after it was looked up
             if (scene.thrownKnifeCount() > 0) {
                 const std::size_t ordinal = n % scene.thrownKnifeCount();
-                ElementRef old = scene.at("ImgKnife", *scene.thrownKnife(ordinal).index, changes);
+                ElementRef old = scene.at(
+                    "ImgKnife",
+                    *scene.elementAt(kFixedElementCount + static_cast<ElementSlot>(ordinal)).index,
+                    changes);
                 old.setLeft(old.left() + 15);
                 old.setVisible(n % 3 != 0);
             }
