@@ -47,11 +47,8 @@ QRegion ScenePainter::dirtyRegion(const game::SceneChanges& changes) const {
 }
 
 QRect ScenePainter::reach(const game::SceneElement& element, const game::RectF& twips) const {
-    // An element's device pixels end within a device pixel past its edge in
-    // logical pixels, and a clip in logical pixels may round by part of one.
-    const int margin = qCeil(2 / m_ratio);
     return m_drawer.drawnRect(element, twips)
-        .marginsAdded(QMargins(margin, margin, margin, margin));
+        .marginsAdded(QMargins(m_reachMargin, m_reachMargin, m_reachMargin, m_reachMargin));
 }
 
 void ScenePainter::paintEverything(QPainter& painter) {
@@ -66,7 +63,15 @@ void ScenePainter::paintEverything(QPainter& painter) {
 
 void ScenePainter::paint(QPainter& painter, const QRect& dirtyWidgetRect) {
     const DeviceGrid grid = DeviceGrid::of(painter);
-    m_ratio = grid.ratio;
+    // With whole device pixels to a logical pixel, starting on a whole one, an
+    // element's device pixels lie within the logical pixels it touches and a
+    // clip rounds to nothing. Otherwise its device pixels end within a device
+    // pixel past its edge in logical pixels, and a clip in logical pixels may
+    // round by part of one.
+    const bool whole = grid.ratio == std::floor(grid.ratio) &&
+                       grid.origin.x() == std::floor(grid.origin.x()) &&
+                       grid.origin.y() == std::floor(grid.origin.y());
+    m_reachMargin = whole ? 0 : qCeil(2 / grid.ratio);
     const QImage& layer = m_layer.image(m_clientSize, grid, m_drawer);
     painter.save();
     painter.setClipRect(dirtyWidgetRect);

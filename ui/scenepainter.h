@@ -74,7 +74,8 @@ private:
     ElementDrawer m_drawer;
     LowerLayer m_layer;
     QSize m_clientSize;
-    qreal m_ratio = 1; // the device pixel ratio of the last paint
+    // The margin reach() adds, for the device grid of the last paint.
+    int m_reachMargin = 0;
 };
 
 } // namespace ui
