@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # Builds everything once more with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build/asan and runs the whole test suite there. Any report fails the run.
-# The fuzz test is left out: it is built with both sanitizers already.
+# The fuzz test is left out (KNIVES_FUZZ=OFF): it is built with both sanitizers already.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/asan"
@@ -20,4 +20,4 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/robustness/lsan.supp:print_suppressions=1"
 # The build runs some of its own tools (the icon generator), so they are checked too.
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" -E '^numerictext_fuzz$'
+ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
