@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-constexpr ElementSlot kTemplateSlot = tableSlot(kKnifeArray);
+constexpr ElementSlot kTemplateSlot = slot::ImgKnife;
 
 std::vector<SceneElement> startupElements(const FormProperties& form) {
     std::vector<SceneElement> elements;
@@ -34,6 +34,21 @@ std::vector<SceneElement> startupElements(const FormProperties& form) {
         elements.push_back(std::move(e));
     }
     return elements;
+}
+
+std::array<bool, std::size(kCheckMarkTable)> startupCheckMarks() {
+    std::array<bool, std::size(kCheckMarkTable)> checked{};
+    for (const CheckMarkRow& row : kCheckMarkTable)
+        checked[static_cast<std::size_t>(row.mark)] = row.checked;
+    return checked;
+}
+
+CheckMark checkMarkOn(std::string_view menuItem) {
+    for (const CheckMarkRow& row : kCheckMarkTable) {
+        if (row.name == menuItem)
+            return row.mark;
+    }
+    throw std::out_of_range("no check mark on " + std::string(menuItem));
 }
 
 SceneElement knifeElement(const ThrownKnife& knife) {
@@ -98,7 +113,8 @@ void ElementRef::setText(std::string value) {
 }
 
 Scene::Scene()
-    : m_fixed(startupElements(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight) {}
+    : m_fixed(startupElements(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight),
+      m_checked(startupCheckMarks()) {}
 
 Scene BuildScene() { return Scene(); }
 
@@ -132,6 +148,18 @@ const SceneElement& Scene::element(std::string_view name) const {
 
 SceneElement Scene::element(std::string_view name, int index) const {
     return elementAt(knifeSlot(name, index));
+}
+
+ElementRef Scene::at(ElementSlot slot, SceneChanges& changes) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= elementCount())
+        throw std::out_of_range("no element in slot " + std::to_string(slot));
+    return ElementRef(*this, slot, changes);
+}
+
+const SceneElement& Scene::element(ElementSlot slot) const {
+    if (slot < 0 || slot >= kFixedElementCount)
+        throw std::out_of_range("no row of the start-up table in slot " + std::to_string(slot));
+    return m_fixed[static_cast<std::size_t>(slot)];
 }
 
 bool Scene::hasKnife(int index) const { return index == 0 || m_knives.ordinalOf(index); }
@@ -203,21 +231,10 @@ std::optional<ElementSlot> Scene::topmostAt(float x, float y) const {
     return std::nullopt;
 }
 
-bool Scene::isChecked(std::string_view menuItem) const {
-    if (menuItem == "MnuViolent")
-        return m_violentChecked;
-    if (menuItem == "MnuBlindFold")
-        return m_blindFoldChecked;
-    throw std::out_of_range("no check mark on " + std::string(menuItem));
-}
+bool Scene::isChecked(std::string_view menuItem) const { return isChecked(checkMarkOn(menuItem)); }
 
 void Scene::setChecked(std::string_view menuItem, bool checked) {
-    if (menuItem == "MnuViolent")
-        m_violentChecked = checked;
-    else if (menuItem == "MnuBlindFold")
-        m_blindFoldChecked = checked;
-    else
-        throw std::out_of_range("no check mark on " + std::string(menuItem));
+    setChecked(checkMarkOn(menuItem), checked);
 }
 
 void Scene::noteChange(SceneChanges& changes, ElementSlot slot) const {

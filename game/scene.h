@@ -6,6 +6,7 @@
 #include "pictureid.h"
 #include "thrownknives.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -122,6 +123,57 @@ constexpr ElementSlot tableSlot(std::string_view name) {
     throw std::out_of_range("no element named " + std::string(name));
 }
 
+// The slot of every row of the start-up table, under the row's name. The
+// template knife is element 0 of the knife array, ImgKnife(0); the thrown
+// knives have no fixed slot.
+namespace slot {
+inline constexpr ElementSlot TxtPoints = tableSlot("TxtPoints");
+inline constexpr ElementSlot CmdBlack = tableSlot("CmdBlack");
+inline constexpr ElementSlot TxtNum = tableSlot("TxtNum");
+inline constexpr ElementSlot Label1 = tableSlot("Label1");
+inline constexpr ElementSlot ImgKnifeBackup = tableSlot("ImgKnifeBackup");
+inline constexpr ElementSlot ImgKnife = tableSlot(kKnifeArray);
+inline constexpr ElementSlot ImgKiss = tableSlot("ImgKiss");
+inline constexpr ElementSlot Image10 = tableSlot("Image10");
+inline constexpr ElementSlot Image9 = tableSlot("Image9");
+inline constexpr ElementSlot Image8 = tableSlot("Image8");
+inline constexpr ElementSlot Image7 = tableSlot("Image7");
+inline constexpr ElementSlot Image3 = tableSlot("Image3");
+inline constexpr ElementSlot Image2 = tableSlot("Image2");
+inline constexpr ElementSlot Image1 = tableSlot("Image1");
+inline constexpr ElementSlot Image6 = tableSlot("Image6");
+inline constexpr ElementSlot Image5 = tableSlot("Image5");
+inline constexpr ElementSlot Image4 = tableSlot("Image4");
+} // namespace slot
+
+// The menu items that carry a check mark, the only record of violent mode and
+// of the blindfold.
+enum class CheckMark : std::uint8_t { MnuViolent, MnuBlindFold };
+
+struct CheckMarkRow {
+    CheckMark mark;
+    std::string_view name; // the menu item's
+    bool checked;          // as the window opens
+};
+
+// One row per check mark, in the order of CheckMark.
+inline constexpr CheckMarkRow kCheckMarkTable[] = {
+    {CheckMark::MnuViolent, "MnuViolent", true},
+    {CheckMark::MnuBlindFold, "MnuBlindFold", false},
+};
+
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kCheckMarkTable); ++i) {
+        if (static_cast<std::size_t>(kCheckMarkTable[i].mark) != i)
+            return false;
+    }
+    return true;
+}());
+
+constexpr std::string_view checkMarkName(CheckMark mark) {
+    return kCheckMarkTable[static_cast<std::size_t>(mark)].name;
+}
+
 // What one element looked like before a handler first changed it.
 struct SceneChange {
     ElementSlot slot = 0;
@@ -197,6 +249,12 @@ public:
     ElementRef at(std::string_view name, int index, SceneChanges& changes);
     const SceneElement& element(std::string_view name) const;
     SceneElement element(std::string_view name, int index) const;
+
+    // Look-up by slot, the way the game itself finds its elements. at() takes
+    // any slot that holds an element, element() a row of the start-up table.
+    // @throws std::out_of_range for any other slot
+    ElementRef at(ElementSlot slot, SceneChanges& changes);
+    const SceneElement& element(ElementSlot slot) const;
     bool hasKnife(int index) const;
 
     // Adds knife n as a hidden copy of the template knife as it is now.
@@ -224,8 +282,12 @@ public:
     // or nothing when the point lies on the window background.
     std::optional<ElementSlot> topmostAt(float x, float y) const;
 
-    // Menu check marks; the only checkable items are MnuViolent and MnuBlindFold.
-    // @throws std::out_of_range for any other item
+    // Menu check marks, by mark or by the menu item's name.
+    // @throws std::out_of_range for a name that carries no check mark
+    bool isChecked(CheckMark mark) const { return m_checked[static_cast<std::size_t>(mark)]; }
+    void setChecked(CheckMark mark, bool checked) {
+        m_checked[static_cast<std::size_t>(mark)] = checked;
+    }
     bool isChecked(std::string_view menuItem) const;
     void setChecked(std::string_view menuItem, bool checked);
 
@@ -242,8 +304,7 @@ private:
     FormProperties m_form;
     std::vector<SceneElement> m_fixed;
     ThrownKnives m_knives;
-    bool m_violentChecked = true;
-    bool m_blindFoldChecked = false;
+    std::array<bool, std::size(kCheckMarkTable)> m_checked;
 };
 
 // The window model exactly as the game starts.

@@ -54,7 +54,7 @@ TEST_P(PicturePressTest, MovesTheTemplateToThePressAndMayLeaveAKnife) {
     // figure and the crates leave a knife where it stood; figures cost 20.
     const PictureCase& c = GetParam();
     const SceneElement& pressed = scene.element(c.name);
-    const GameRules::PressHandler handler = GameRules::pressHandlerFor(c.name);
+    const GameRules::PressHandler handler = GameRules::pressHandlerFor(tableSlot(c.name));
     ASSERT_NE(handler, nullptr);
     (rules.*handler)(MouseButton::Left, 0, c.x, c.y);
 
@@ -82,9 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST_F(GameRulesTest, OnlyPicturesWithAHandlerHaveOne) {
-    // Knives, the label and the text boxes take no press.
-    for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss", "Image11"})
-        EXPECT_EQ(GameRules::pressHandlerFor(name), nullptr) << name;
+    // Knives, the label and the text boxes take no press; nor does a thrown
+    // knife, whose slot follows the table's.
+    for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss"})
+        EXPECT_EQ(GameRules::pressHandlerFor(tableSlot(name)), nullptr) << name;
+    EXPECT_EQ(GameRules::pressHandlerFor(kFixedElementCount), nullptr);
 }
 
 TEST_F(GameRulesTest, ExamplesFromPlay) {

@@ -93,6 +93,19 @@ TEST(SceneTest, UnknownNamesAreRefused) {
     EXPECT_THROW(scene.isChecked("MnuFileExit"), std::out_of_range);
 }
 
+TEST(SceneTest, SlotsThatHoldNoElementAreRefused) {
+    // Past the elements there is nothing to change, and a thrown knife's slot
+    // holds no row of the start-up table.
+    Scene scene = BuildScene();
+    SceneChanges changes;
+    EXPECT_THROW(scene.at(kFixedElementCount, changes), std::out_of_range);
+    EXPECT_THROW(scene.at(-1, changes), std::out_of_range);
+    scene.CreateKnife(2, changes);
+    EXPECT_EQ(scene.at(kFixedElementCount, changes).get().index, std::optional<std::int16_t>(2));
+    EXPECT_THROW(scene.element(kFixedElementCount), std::out_of_range);
+    EXPECT_THROW(scene.element(-1), std::out_of_range);
+}
+
 TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
     // A knife made after the template moved and took the kiss starts where the
     // template is now, with its picture and size, and hidden.

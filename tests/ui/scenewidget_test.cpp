@@ -299,7 +299,7 @@ TEST_P(PressEdges, EveryDevicePixelOfAnElementReachesIt) {
     const game::SceneElement e = element(c);
     const game::ElementSlot slot =
         c.index < 0 ? game::tableSlot(c.element) : edit(c.element, c.index).slot();
-    const game::GameRules::PressHandler handler = game::GameRules::pressHandlerFor(e.name);
+    const game::GameRules::PressHandler handler = game::GameRules::pressHandlerFor(slot);
 
     const auto columns = deviceSpan(e.left, e.rect().right(), true);
     const auto rows = deviceSpan(e.top, e.rect().bottom(), false);
