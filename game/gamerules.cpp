@@ -40,8 +40,8 @@ SceneChanges GameRules::moveTemplate(ElementSlot picture, float X, float Y, doub
                                      SceneChanges changes) {
     const SceneElement& pressed = m_scene.element(picture);
     ElementRef knife = m_scene.at(slot::ImgKnife, changes);
-    knife.setLeft(X + pressed.left);
-    knife.setTop(Y + pressed.top);
+    knife.setLeft(X + pressed.rect.left);
+    knife.setTop(Y + pressed.rect.top);
     // The score changes last, once the knives are placed.
     if (scoreChange != 0)
         m_numeric.AddToScore(m_scene, changes, scoreChange);

@@ -13,8 +13,8 @@ SceneChanges MenuCommands::MnuViolent_Click() {
         m_scene.setChecked(CheckMark::MnuViolent, false);
         const SceneElement& kiss = m_scene.element(slot::ImgKiss);
         knife.setPicture(kiss.picture);
-        knife.setWidth(kiss.width);
-        knife.setHeight(kiss.height);
+        knife.setWidth(kiss.rect.width);
+        knife.setHeight(kiss.rect.height);
     } else {
         m_scene.setChecked(CheckMark::MnuViolent, true);
         // Only the picture comes back: the knife keeps the kiss's size.

@@ -32,10 +32,7 @@ struct SceneElement {
     std::string name;
     std::optional<std::int16_t> index; // only elements of the knife array have one
     ElementKind kind = ElementKind::Picture;
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
+    RectF rect;
     bool visible = true;
     bool enabled = true;
     bool stretch = false;             // pictures only
@@ -44,7 +41,6 @@ struct SceneElement {
     std::optional<Rgb> backColor;     // label and button faces
     std::int16_t tabIndex = -1;       // text boxes, labels and buttons
 
-    RectF rect() const { return {left, top, width, height}; }
     bool operator==(const SceneElement&) const = default;
 };
 
@@ -72,7 +68,7 @@ inline constexpr std::string_view kKnifeArray = "ImgKnife";
 struct StartupRow {
     std::string_view name;
     ElementKind kind;
-    float left, top, width, height;
+    RectF rect;
     bool visible;
     std::optional<PictureId> picture; // pictures only
     bool stretch;                     // pictures only
@@ -84,24 +80,24 @@ struct StartupRow {
 // The window as it opens, top of the stacking order first.
 inline constexpr StartupRow kStartupTable[] = {
     // clang-format off
-    //  name          kind                  left  top   width height shown picture                   stretch text      tab  back
-    {"TxtPoints",      ElementKind::TextBox, 840,  5520, 4455, 285,  true,  {},                        false, "0",      3,  {}},
-    {"CmdBlack",       ElementKind::Button,  3600, 3600, 495,  375,  false, {},                        false, "",       1,  Rgb{0, 0, 0}},
-    {"TxtNum",         ElementKind::TextBox, 4680, 120,  615,  285,  false, {},                        false, "1",      0,  {}},
-    {"Label1",         ElementKind::Label,   120,  5550, 615,  255,  true,  {},                        false, "Points:", 2, {}},
-    {"ImgKnifeBackup", ElementKind::Picture, 720,  240,  300,  270,  false, PictureId::PicKnife,       false, "",      -1,  {}},
-    {kKnifeArray,      ElementKind::Picture, 1200, 2520, 300,  270,  true,  PictureId::PicKnife,       true,  "",      -1,  {}},
-    {"ImgKiss",        ElementKind::Picture, 120,  240,  570,  495,  false, PictureId::PicKiss,        true,  "",      -1,  {}},
-    {"Image10",        ElementKind::Picture, 4440, 4560, 1095, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image9",         ElementKind::Picture, 2760, 4560, 1575, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image8",         ElementKind::Picture, 1200, 4560, 1455, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image7",         ElementKind::Picture, 0,    4560, 1095, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image3",         ElementKind::Picture, 240,  850,  1530, 1575, true,  PictureId::PicHeadLeft,    true,  "",      -1,  {}},
-    {"Image2",         ElementKind::Picture, 3840, 850,  1530, 1575, true,  PictureId::PicHeadRight,   true,  "",      -1,  {}},
-    {"Image1",         ElementKind::Picture, 2040, 850,  1530, 1575, true,  PictureId::PicHeadMiddle,  true,  "",      -1,  {}},
-    {"Image6",         ElementKind::Picture, 2040, 2280, 1575, 2295, true,  PictureId::PicBodyMiddle,  true,  "",      -1,  {}},
-    {"Image5",         ElementKind::Picture, 3840, 2280, 1575, 2295, true,  PictureId::PicBodyRight,   true,  "",      -1,  {}},
-    {"Image4",         ElementKind::Picture, 240,  2280, 1575, 2295, true,  PictureId::PicBodyLeft,    true,  "",      -1,  {}},
+    //  name          kind                   left  top   width height  shown picture                   stretch text      tab  back
+    {"TxtPoints",      ElementKind::TextBox, {840,  5520, 4455, 285},  true,  {},                        false, "0",      3,  {}},
+    {"CmdBlack",       ElementKind::Button,  {3600, 3600, 495,  375},  false, {},                        false, "",       1,  Rgb{0, 0, 0}},
+    {"TxtNum",         ElementKind::TextBox, {4680, 120,  615,  285},  false, {},                        false, "1",      0,  {}},
+    {"Label1",         ElementKind::Label,   {120,  5550, 615,  255},  true,  {},                        false, "Points:", 2, {}},
+    {"ImgKnifeBackup", ElementKind::Picture, {720,  240,  300,  270},  false, PictureId::PicKnife,       false, "",      -1,  {}},
+    {kKnifeArray,      ElementKind::Picture, {1200, 2520, 300,  270},  true,  PictureId::PicKnife,       true,  "",      -1,  {}},
+    {"ImgKiss",        ElementKind::Picture, {120,  240,  570,  495},  false, PictureId::PicKiss,        true,  "",      -1,  {}},
+    {"Image10",        ElementKind::Picture, {4440, 4560, 1095, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image9",         ElementKind::Picture, {2760, 4560, 1575, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image8",         ElementKind::Picture, {1200, 4560, 1455, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image7",         ElementKind::Picture, {0,    4560, 1095, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image3",         ElementKind::Picture, {240,  850,  1530, 1575}, true,  PictureId::PicHeadLeft,    true,  "",      -1,  {}},
+    {"Image2",         ElementKind::Picture, {3840, 850,  1530, 1575}, true,  PictureId::PicHeadRight,   true,  "",      -1,  {}},
+    {"Image1",         ElementKind::Picture, {2040, 850,  1530, 1575}, true,  PictureId::PicHeadMiddle,  true,  "",      -1,  {}},
+    {"Image6",         ElementKind::Picture, {2040, 2280, 1575, 2295}, true,  PictureId::PicBodyMiddle,  true,  "",      -1,  {}},
+    {"Image5",         ElementKind::Picture, {3840, 2280, 1575, 2295}, true,  PictureId::PicBodyRight,   true,  "",      -1,  {}},
+    {"Image4",         ElementKind::Picture, {240,  2280, 1575, 2295}, true,  PictureId::PicBodyLeft,    true,  "",      -1,  {}},
     // clang-format on
 };
 
@@ -204,10 +200,10 @@ public:
     SceneElement get() const;
     ElementSlot slot() const { return m_slot; }
 
-    float left() const { return get().left; }
-    float top() const { return get().top; }
-    float width() const { return get().width; }
-    float height() const { return get().height; }
+    float left() const { return get().rect.left; }
+    float top() const { return get().rect.top; }
+    float width() const { return get().rect.width; }
+    float height() const { return get().rect.height; }
     bool visible() const { return get().visible; }
     bool enabled() const { return get().enabled; }
     std::optional<PictureId> picture() const { return get().picture; }
@@ -225,6 +221,7 @@ public:
 
 private:
     template <typename Change> void edit(Change change);
+    template <typename Change> void editRect(Change change);
 
     Scene* m_scene;
     ElementSlot m_slot;

@@ -197,14 +197,14 @@ void SceneWidget::syncScoreBox() {
     // undo history through presses that score nothing.
     if (ScoreBox::toModelText(m_txtPoints->text()) != points.text)
         m_txtPoints->setText(ScoreBox::fromModelText(points.text));
-    m_txtPoints->setGeometry(scale().nearestPixels(points.rect()));
+    m_txtPoints->setGeometry(scale().nearestPixels(points.rect));
     m_txtPoints->setVisible(points.visible);
     m_txtPoints->setEnabled(points.enabled);
 }
 
 void SceneWidget::syncPanel() {
     const game::SceneElement& panel = m_scene.element(game::slot::CmdBlack);
-    m_cmdBlack->setGeometry(scale().nearestPixels(panel.rect()));
+    m_cmdBlack->setGeometry(scale().nearestPixels(panel.rect));
     m_cmdBlack->setEnabled(panel.enabled);
     // A disabled button swallows presses; this one lets them through to the
     // scene, which routes them past it.

@@ -31,11 +31,11 @@ TEST_F(GameRulesTest, BackgroundPressLeavesAKnifeAtThePointAndScores500) {
     ASSERT_TRUE(scene.hasKnife(2));
     const SceneElement& knife = scene.element("ImgKnife", 2);
     EXPECT_TRUE(knife.visible);
-    EXPECT_EQ(knife.rect(), (RectF{1000, 1500, 300, 270}));
+    EXPECT_EQ(knife.rect, (RectF{1000, 1500, 300, 270}));
     EXPECT_EQ(knife.picture, PicKnife);
     EXPECT_EQ(counter(), "2");
     EXPECT_EQ(score(), "500");
-    EXPECT_EQ(templ().rect(), (RectF{1200, 2520, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{1200, 2520, 300, 270}));
 }
 
 struct PictureCase {
@@ -58,16 +58,16 @@ TEST_P(PicturePressTest, MovesTheTemplateToThePressAndMayLeaveAKnife) {
     ASSERT_NE(handler, nullptr);
     (rules.*handler)(MouseButton::Left, 0, c.x, c.y);
 
-    EXPECT_EQ(templ().left, c.x + pressed.left);
-    EXPECT_EQ(templ().top, c.y + pressed.top);
-    EXPECT_EQ(templ().rect().width, 300);
+    EXPECT_EQ(templ().rect.left, c.x + pressed.rect.left);
+    EXPECT_EQ(templ().rect.top, c.y + pressed.rect.top);
+    EXPECT_EQ(templ().rect.width, 300);
     EXPECT_EQ(score(), c.score);
     EXPECT_EQ(scene.hasKnife(2), c.leavesKnife);
     EXPECT_EQ(counter(), c.leavesKnife ? "2" : "1");
     if (c.leavesKnife) {
         const SceneElement& knife = scene.element("ImgKnife", 2);
         EXPECT_TRUE(knife.visible);
-        EXPECT_EQ(knife.rect(), (RectF{1200, 2520, 300, 270}));
+        EXPECT_EQ(knife.rect, (RectF{1200, 2520, 300, 270}));
     }
 }
 
@@ -93,13 +93,13 @@ TEST_F(GameRulesTest, ExamplesFromPlay) {
     // Image1 at (100, 200) moves the template to (2140, 1050); Image7 at (10, 10)
     // to (10, 4570); Image4 at (0, 0) to (240, 2280).
     rules.Image1_MouseDown(MouseButton::Left, 0, 100, 200);
-    EXPECT_EQ(templ().rect(), (RectF{2140, 1050, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{2140, 1050, 300, 270}));
     rules.Image7_MouseDown(MouseButton::Left, 0, 10, 10);
-    EXPECT_EQ(scene.element("ImgKnife", 2).rect(), (RectF{2140, 1050, 300, 270}));
-    EXPECT_EQ(templ().rect(), (RectF{10, 4570, 300, 270}));
+    EXPECT_EQ(scene.element("ImgKnife", 2).rect, (RectF{2140, 1050, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{10, 4570, 300, 270}));
     rules.Image4_MouseDown(MouseButton::Left, 0, 0, 0);
-    EXPECT_EQ(templ().rect(), (RectF{240, 2280, 300, 270}));
-    EXPECT_EQ(scene.element("ImgKnife", 3).rect(), (RectF{10, 4570, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{240, 2280, 300, 270}));
+    EXPECT_EQ(scene.element("ImgKnife", 3).rect, (RectF{10, 4570, 300, 270}));
     EXPECT_EQ(score(), "-40");
 }
 
@@ -108,9 +108,9 @@ TEST_F(GameRulesTest, TemplateSumsAreSinglePrecision) {
     const float x = 0.1f;
     const float y = 1e-5f;
     rules.Image6_MouseDown(MouseButton::Left, 0, x, y);
-    EXPECT_EQ(templ().left, x + 2040.0f);
-    EXPECT_EQ(templ().top, y + 2280.0f);
-    EXPECT_EQ(templ().top, 2280.0f); // 1e-5 is lost in a float sum
+    EXPECT_EQ(templ().rect.left, x + 2040.0f);
+    EXPECT_EQ(templ().rect.top, y + 2280.0f);
+    EXPECT_EQ(templ().rect.top, 2280.0f); // 1e-5 is lost in a float sum
 }
 
 TEST_F(GameRulesTest, ButtonsAndModifiersDoNotMatter) {
@@ -132,7 +132,7 @@ TEST_F(GameRulesTest, TenBackgroundPressesMakeKnivesTwoToEleven) {
     EXPECT_EQ(score(), "5000");
     EXPECT_EQ(scene.thrownKnifeCount(), 10u);
     for (int n = 2; n <= 11; ++n)
-        EXPECT_EQ(scene.element("ImgKnife", n).left, 100.0f * (n - 2));
+        EXPECT_EQ(scene.element("ImgKnife", n).rect.left, 100.0f * (n - 2));
     EXPECT_FALSE(scene.hasKnife(12));
 }
 
@@ -168,7 +168,7 @@ TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
     EXPECT_EQ(counter(), "32767");
 
     rules.Image2_MouseDown(MouseButton::Left, 0, 20, 20);
-    EXPECT_EQ(templ().left, 3860);
+    EXPECT_EQ(templ().rect.left, 3860);
     EXPECT_EQ(score(), "480");
 }
 
@@ -179,10 +179,10 @@ TEST_F(GameRulesTest, KissesAreThrownWhileViolentModeIsOff) {
     MenuCommands(scene, window).MnuViolent_Click();
     rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
     EXPECT_EQ(scene.element("ImgKnife", 2).picture, PicKnife);
-    EXPECT_EQ(scene.element("ImgKnife", 2).width, 300);
+    EXPECT_EQ(scene.element("ImgKnife", 2).rect.width, 300);
     const SceneElement& kiss = scene.element("ImgKnife", 3);
     EXPECT_EQ(kiss.picture, PicKiss);
-    EXPECT_EQ(kiss.rect(), (RectF{20, 20, 570, 495}));
+    EXPECT_EQ(kiss.rect, (RectF{20, 20, 570, 495}));
 }
 
 } // namespace
