@@ -239,19 +239,20 @@ public:
 
     const FormProperties& form() const { return m_form; }
 
-    // Look-up by name, and by name and index for the knife array. at() gives a
-    // handle that notes its changes in the given record; element() reads.
+    // Look-up by slot, the way the game finds its elements. at() gives a handle
+    // that notes its changes in the given record and takes any slot that holds
+    // an element; element() reads a row of the start-up table.
+    // @throws std::out_of_range for any other slot
+    ElementRef at(ElementSlot slot, SceneChanges& changes);
+    const SceneElement& element(ElementSlot slot) const;
+
+    // Look-up by name, and by name and index for the knife array; the tests
+    // read the scene this way.
     // @throws std::out_of_range when there is no such element.
     ElementRef at(std::string_view name, SceneChanges& changes);
     ElementRef at(std::string_view name, int index, SceneChanges& changes);
     const SceneElement& element(std::string_view name) const;
     SceneElement element(std::string_view name, int index) const;
-
-    // Look-up by slot, the way the game itself finds its elements. at() takes
-    // any slot that holds an element, element() a row of the start-up table.
-    // @throws std::out_of_range for any other slot
-    ElementRef at(ElementSlot slot, SceneChanges& changes);
-    const SceneElement& element(ElementSlot slot) const;
     bool hasKnife(int index) const;
 
     // Adds knife n as a hidden copy of the template knife as it is now.
