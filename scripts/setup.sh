@@ -22,7 +22,7 @@ test_packages=(
     weston openbox wmctrl
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream appstream-util dpkg-dev file
-    lintian reuse man-db libgdk-pixbuf2.0-bin librsvg2-common
+    lintian reuse git man-db libgdk-pixbuf2.0-bin librsvg2-common
 )
 
 mode=${1:-test}
