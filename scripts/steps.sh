@@ -44,6 +44,7 @@ tell_why() {
 configure_and_build() {
     local log=$1 what=$2 build=$3
     shift 3
+    mkdir -p "$(dirname "$log")"
     : >"$log"
     step "$log" "Configuring $what in ${build#"$root/"}" \
         cmake -S "$root" -B "$build" -G Ninja "$@"
