@@ -46,11 +46,11 @@ configure_and_build() {
     shift 3
     mkdir -p "$(dirname "$log")"
     : >"$log"
-    step "$log" "Configuring $what in ${build#"$root/"}" \
+    step "$log" "Configuring ${build#"$root/"}: $what" \
         cmake -S "$root" -B "$build" -G Ninja "$@"
     local count
     count=$(cmake --build "$build" -- -n 2>/dev/null | grep -c '^\[' || true)
-    step "$log" "Building $what: $count steps (log: ${log#"$root/"})" cmake --build "$build"
+    step "$log" "Building ${build#"$root/"}: $count steps (log: ${log#"$root/"})" cmake --build "$build"
 }
 
 # run_tests <log> <build folder> [ctest options]...: runs the folder's tests and
