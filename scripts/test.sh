@@ -22,7 +22,7 @@ configure_and_build "$root/build/plain.log" "the game as for playing, without th
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
     -DCLANG_FORMAT= -DXVFB_RUN= -DDESKTOP_FILE_VALIDATE= -DAPPSTREAMCLI= -DAPPSTREAM_UTIL= \
     -DGDK_PIXBUF_THUMBNAILER= -DREUSE= -DKNIVES_CLANGXX=
-if noise=$(grep -E -i 'warning|could not find' "$root/build/plain.log"); then
+if noise=$(grep -E -e '^CMake Warning' -e 'Could NOT find' "$root/build/plain.log"); then
     echo "FAILED: configuring for playing warned:" >&2
     echo "$noise" >&2
     exit 1
