@@ -19,9 +19,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 # An empty repository over the sources lists every file that .gitignore lets
 # through, whether or not the sources have history of their own.
+# (From the top of the sources: ls-files lists only what lies below where it
+# runs, and the test runs in the build folder.)
 "$git" init -q "$work/index"
-mapfile -t -d '' files < <("$git" --git-dir="$work/index/.git" --work-tree="$source" \
-    -c core.quotePath=false ls-files -z --others --exclude-standard)
+listing=$work/files
+"$git" -C "$source" --git-dir="$work/index/.git" --work-tree="$source" \
+    ls-files -z --others --exclude-standard >"$listing"
+mapfile -t -d '' files <"$listing"
 mapfile -t -d '' builds < <(find "$source" -name CMakeCache.txt -printf '%h\0')
 copy=$work/sources
 "$git" init -q "$copy"
@@ -34,5 +38,6 @@ for file in "${files[@]}"; do
     cp -p "$source/$file" "$copy/$file"
     count=$((count + 1))
 done
+[ "$count" -gt 0 ] || { echo "FAIL: found no source files in $source" >&2; exit 1; }
 echo "reuse lint over $count files of $source"
 "$reuse" --root "$copy" lint
