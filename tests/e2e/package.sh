@@ -117,8 +117,14 @@ for place in "$on_tmpfs" "$on_disk"; do
     made=("$folder"/build/package/*.deb)
     echo "fresh build on $(fs_type "$place") ($place): $(sha256sum "${made[0]}" | cut -d ' ' -f 1)"
 done
-cmp "${fresh[0]}"/build/package/*.deb "${fresh[1]}"/build/package/*.deb \
-    || fail "two fresh builds of the same sources, on $(fs_type "$on_tmpfs") and $(fs_type "$on_disk"), made different packages"
+first=$(echo "${fresh[0]}"/build/package/*.deb) second=$(echo "${fresh[1]}"/build/package/*.deb)
+cmp "$first" "$second" || {
+    # Where they differ: the control fields, and which files.
+    diff <(dpkg-deb -f "$first") <(dpkg-deb -f "$second") >&2 || true
+    diff <(dpkg-deb --ctrl-tarfile "$first" | tar -xO ./md5sums) \
+        <(dpkg-deb --ctrl-tarfile "$second" | tar -xO ./md5sums) >&2 || true
+    fail "two fresh builds of the same sources, on $(fs_type "$on_tmpfs") and $(fs_type "$on_disk"), made different packages"
+}
 
 echo "lintian --fail-on error,warning --display-info:"
 lintian --fail-on error,warning --display-info "$deb" 2>&1 | tee "$work/lintian.log" \
