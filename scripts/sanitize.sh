@@ -8,14 +8,17 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
-private_runtime_dir
+scratch_and_runtime_dir
 build="$root/build/asan"
 log="$root/build/asan.log"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$root/tests/robustness/lsan.supp:print_suppressions=1"
+# The sanitizers' options end a value at a space, and the sources' path may
+# hold one: the suppressions are read from a copy in the scratch folder.
+cp "$root/tests/robustness/lsan.supp" "$scratch/lsan.supp"
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=1"
 # The build runs some of its own tools (the icon generator), so they are checked too.
 configure_and_build "$log" "everything with AddressSanitizer and UndefinedBehaviorSanitizer" \
     "$build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \

@@ -65,11 +65,12 @@ run_tests() {
     grep -E '^[0-9]+% tests passed|^Total Test time' "$log" | tail -n 2
 }
 
-# Qt wants a runtime folder only its user can enter, and says so on every
-# start without one; the tests get a fresh one of their own.
-private_runtime_dir() {
-    XDG_RUNTIME_DIR=$(mktemp -d)
-    export XDG_RUNTIME_DIR
-    chmod 700 "$XDG_RUNTIME_DIR"
-    trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+# Sets scratch to a folder for the command, removed however it ends, and
+# gives the tests a runtime folder of their own in it: Qt wants one only its
+# user can enter, and says so on every start without one.
+scratch_and_runtime_dir() {
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    export XDG_RUNTIME_DIR=$scratch/runtime
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
 }

@@ -10,7 +10,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
 bash "$root/scripts/setup.sh" test
-private_runtime_dir
+scratch_and_runtime_dir
 # A build for playing only configures and builds with every package and
 # program that only the tests use hidden: the packages through CMake's switch,
 # the programs by an empty path, which CMake takes as looked up already. Its
