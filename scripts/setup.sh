@@ -79,7 +79,9 @@ else
     log=$(mktemp --tmpdir knives-setup.XXXXXX.log)
 fi
 shown=${log#"$PWD/"}
-echo "Installing ${#missing[@]} Debian packages that $what${sudo:+, through sudo} (log: $shown)"
+plural=s
+[ ${#missing[@]} -ne 1 ] || plural=""
+echo "Installing ${#missing[@]} Debian package$plural that $what${sudo:+, through sudo} (log: $shown)"
 {
     echo "Installing: ${missing[*]}"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update \
