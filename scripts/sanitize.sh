@@ -3,7 +3,7 @@
 # SPDX-License-Identifier: MIT
 # Builds everything once more with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build/asan and runs the whole test suite there. Any report fails the run.
-# The fuzz test is left out: it is built with both sanitizers already.
+# The fuzz test is left out (KNIVES_FUZZ=OFF): it is built with both sanitizers already.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
@@ -27,4 +27,4 @@ configure_and_build "$log" "everything with AddressSanitizer and UndefinedBehavi
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$flags"
-run_tests "$log" "$build" -j "$(nproc)" -E '^numerictext_fuzz$'
+run_tests "$log" "$build" -j "$(nproc)"

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/scenepainter.h"
+#include "ui/draw/scenepainter.h"
 
 #include "game/gamerules.h"
 #include "game/menucommands.h"
@@ -9,9 +9,9 @@
 #include "game/scene.h"
 #include "pictures/picturestore.h"
 #include "support/fakewindowhost.h"
-#include "ui/bakedpictures.h"
-#include "ui/elementdrawer.h"
-#include "ui/twipscale.h"
+#include "ui/draw/bakedpictures.h"
+#include "ui/draw/elementdrawer.h"
+#include "ui/draw/twipscale.h"
 
 #include <QPainter>
 

@@ -5,8 +5,8 @@
 #include "game/gamerules.h"
 #include "game/pointerrouter.h"
 #include "pictures/picturestore.h"
-#include "ui/elementdrawer.h"
-#include "ui/scenepainter.h"
+#include "ui/draw/elementdrawer.h"
+#include "ui/draw/scenepainter.h"
 
 #include <QBackingStore>
 #include <QFontMetricsF>

@@ -4,7 +4,7 @@
 
 #include "game/pictureid.h"
 #include "game/scene.h"
-#include "ui/twipscale.h"
+#include "ui/draw/twipscale.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/scenepainter.h"
+#include "ui/draw/scenepainter.h"
 
-#include "ui/bakedpictures.h"
+#include "ui/draw/bakedpictures.h"
 
 #include <QPaintDevice>
 #include <QPainter>

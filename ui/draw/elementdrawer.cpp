@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/elementdrawer.h"
+#include "ui/draw/elementdrawer.h"
 
 #include "pictures/picturestore.h"
 
