@@ -16,6 +16,10 @@ id=$3
 shift 3
 sizes=("$@")
 export QT_QPA_PLATFORM=xcb
+# What lintian, dpkg-deb, tar, file and convert print is read below: in one
+# locale that exists everywhere, whatever the caller's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
