@@ -50,7 +50,9 @@ configure_and_build() {
         cmake -S "$root" -B "$build" -G Ninja "$@"
     local count
     count=$(cmake --build "$build" -- -n 2>/dev/null | grep -c '^\[' || true)
-    step "$log" "Building ${build#"$root/"}: $count steps (log: ${log#"$root/"})" cmake --build "$build"
+    local steps="$count steps"
+    [ "$count" != 0 ] || steps="up to date"
+    step "$log" "Building ${build#"$root/"}: $steps (log: ${log#"$root/"})" cmake --build "$build"
 }
 
 # run_tests <log> <build folder> [ctest options]...: runs the folder's tests and
