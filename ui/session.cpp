@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/session.h"
 
+#include "ui/platform.h"
 #include "ui/scaleenvironment.h"
 
 #include <QByteArray>
@@ -181,7 +182,7 @@ bool Session::open() {
 }
 
 int Session::leave(int status) {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (onWayland()) {
         // Qt 6.4's Wayland client now and then hangs for good while it closes
         // its connection (the destructor waits on its event thread, stuck in
         // wl_display_read_events), leaving a process with no window behind.

@@ -86,7 +86,7 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
                                     qRound(5880 * screen.dotsPerInch / 1440)));
         QImage incremental = everything(painter, ratio);
         for (const Step& step : steps) {
-            const QRegion dirty = painter.noteChanges(step.act());
+            const QRegion dirty = painter.noteChanges(step.act(), {ratio, {}});
             EXPECT_FALSE(dirty.isEmpty()) << step.what;
             {
                 QPainter p(&incremental);
@@ -134,7 +134,7 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
             changes = router.press(buttons[step % 3], 0, x(random), y(random)).changes;
         {
             QPainter p(&incremental);
-            for (const QRect& rect : painter.noteChanges(changes))
+            for (const QRect& rect : painter.noteChanges(changes, {1, {}}))
                 painter.paint(p, rect);
         }
         if (step % 250 == 249) {
@@ -160,7 +160,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 
     // The crate is opaque: its rectangle shows exactly the scaled source.
     const game::SceneElement& crate = m_scene.element("Image8");
-    const QRect device = TwipScale().devicePixels(crate.rect(), ratio);
+    const QRect device = TwipScale().devicePixels(crate.rect(), {ratio, {}});
     EXPECT_EQ(device, QRect(160, 608, 194, 114));
     const QImage expected =
         m_store.GetPicture(game::PictureId::PicCrate)
@@ -176,7 +176,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
     // A head over the window colour: the source scaled once and laid over it,
     // so its cut-out edge blends into the window colour and nothing lighter.
     const game::SceneElement& head = m_scene.element("Image1");
-    const QRect headDevice = TwipScale().devicePixels(head.rect(), ratio);
+    const QRect headDevice = TwipScale().devicePixels(head.rect(), {ratio, {}});
     QImage alone(headDevice.size(), QImage::Format_ARGB32_Premultiplied);
     alone.fill(QColor(192, 192, 255));
     {
@@ -188,7 +188,8 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
                 .scaled(headDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     // Rows above the body's top.
-    const int bodyTop = TwipScale().devicePixels(m_scene.element("Image6").rect(), ratio).top();
+    const int bodyTop =
+        TwipScale().devicePixels(m_scene.element("Image6").rect(), {ratio, {}}).top();
     int mismatches = 0;
     for (int y = 0; headDevice.y() + y < bodyTop; ++y) {
         for (int x = 0; x < headDevice.width(); ++x)
@@ -229,7 +230,8 @@ TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
 TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
     const TwipScale scale(120);
     EXPECT_EQ(scale.toPixelSize(5505, 5880), QSize(459, 490));
-    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect(), 1), QRect(100, 380, 122, 72));
+    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect(), {1, {}}),
+              QRect(100, 380, 122, 72));
     EXPECT_EQ(scale.nearestPixels(m_scene.element("TxtPoints").rect()), QRect(70, 460, 371, 24));
     EXPECT_EQ(scale.toTwips(QPointF(100.5, 2)), QPointF(1206, 24));
     EXPECT_EQ(TwipScale(96).twipsPerPixel(), 15.0f);

@@ -528,8 +528,9 @@ using Pen = WindowTest;
 
 // A pen press throws as a mouse press does, the tip as the left button and a
 // barrel button as the right one, at the pen's own position with its
-// fractions. The scene takes the press, so that Qt makes no mouse press of it
-// as well; on the score box the press is left for the box.
+// fractions. The pen's events come to the window as the platform hands them
+// on; the scene takes its press, so that Qt makes no mouse press of it as
+// well; on the score box the press is left for the box.
 TEST_F(Pen, PressThrowsLikeAMousePress) {
     const QPointingDevice pen(
         QStringLiteral("pen"), 1, QInputDevice::DeviceType::Stylus,
@@ -554,17 +555,18 @@ TEST_F(Pen, PressThrowsLikeAMousePress) {
           Case{"score box", {3000, 5640}, Qt::LeftButton, "980", 4, false, false}}) {
         // A quarter pixel right of and below the point.
         const QPointF local = QPointF(c.at.pixel()) + QPointF(0.25, 0.75);
-        QWidget* under = view()->childAt(c.at.pixel());
-        QWidget* receiver = under ? under : view();
-        const QPointF atReceiver = local - QPointF(receiver->mapTo(view(), QPoint(0, 0)));
+        const QPointF inWindow = local + QPointF(view()->mapTo(&window(), QPoint(0, 0)));
         const QPointF global = view()->mapToGlobal(local);
+        QWindow* handle = window().windowHandle();
         routed = 0;
-        QTabletEvent press(QEvent::TabletPress, &pen, atReceiver, global, 0.5, 0, 0, 0, 0, 0, {},
+        QTabletEvent press(QEvent::TabletPress, &pen, inWindow, global, 0.5, 0, 0, 0, 0, 0, {},
                            c.button, c.button);
-        QCoreApplication::sendEvent(receiver, &press);
-        QTabletEvent release(QEvent::TabletRelease, &pen, atReceiver, global, 0, 0, 0, 0, 0, 0, {},
+        press.setAccepted(false);
+        QCoreApplication::sendEvent(handle, &press);
+        QTabletEvent release(QEvent::TabletRelease, &pen, inWindow, global, 0, 0, 0, 0, 0, 0, {},
                              c.button, {});
-        QCoreApplication::sendEvent(receiver, &release);
+        release.setAccepted(false);
+        QCoreApplication::sendEvent(handle, &release);
         EXPECT_EQ(routed, c.taken ? 1 : 0) << c.where;
         EXPECT_EQ(press.isAccepted(), c.taken) << c.where;
         EXPECT_EQ(release.isAccepted(), c.taken) << c.where;

@@ -1,0 +1,52 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class QMouseEvent;
+class QTabletEvent;
+class QWidget;
+class QWindow;
+
+namespace ui {
+
+class SceneWidget;
+
+// Where every pointer event of the window arrives before Qt hands it to a
+// widget: mouse presses and double-clicks, the presses Qt makes of touches,
+// pen presses, wheels and buttons the game has no use for. Each becomes at
+// most one press of the scene, in twips, from the position the platform
+// reported with its fractions, or nothing; Qt picks a widget by the position
+// rounded to whole logical pixels, which along the client area's last device
+// pixels is not the scene's. Buttons 1 to 3 throw; any other button is taken
+// where it lands and does nothing. Presses on the toolkit's controls (the
+// score box, the enabled blindfold panel, the menu bar) are theirs and pass
+// on untouched; nothing is ever sent on from one widget to another.
+class PressSeam : public QObject {
+public:
+    PressSeam(QWidget* window, SceneWidget* scene);
+
+    // Watches the window's platform window. Called again whenever the window
+    // has a new one; watching the same one twice changes nothing.
+    void watch(QWindow* handle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Whether the position, in the window's logical pixels, lies on a widget
+    // of the window's own that takes presses, as Qt would pick it.
+    bool onControl(const QPointF& windowPosition) const;
+    bool mouse(QMouseEvent* event);
+    bool tablet(QTabletEvent* event);
+
+    QWidget* m_window;
+    SceneWidget* m_scene;
+    QPointer<QWindow> m_handle;
+    // A pen press went to the scene and the pen has not left the surface yet.
+    bool m_penStroke = false;
+};
+
+} // namespace ui
