@@ -84,16 +84,22 @@ bool PressSeam::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-bool PressSeam::onControl(const QPointF& windowPosition) const {
-    const QWidget* picked = m_window->childAt(windowPosition.toPoint());
-    return picked && picked != m_scene && picked != m_window;
+QWidget* PressSeam::controlAt(const QPointF& windowPosition) const {
+    QWidget* picked = m_window->childAt(windowPosition.toPoint());
+    if (!picked || picked == m_scene || picked == m_window)
+        return nullptr;
+    // Qt hands a press a control declines (a push button declines all but the
+    // left one) on to the control's parents, the scene among them; here it
+    // stays where it landed.
+    picked->setAttribute(Qt::WA_NoMousePropagation);
+    return picked;
 }
 
 bool PressSeam::mouse(QMouseEvent* event) {
     const std::optional<game::MouseButton> button = toGameButton(event->button());
     // position() is the window's own, with the fractions of the device pixel.
     const QPointF at = event->position();
-    if (onControl(at)) {
+    if (controlAt(at)) {
         // The control's own press; any other button is no press of the game's.
         return button ? false : taken(event);
     }
@@ -129,7 +135,7 @@ bool PressSeam::tablet(QTabletEvent* event) {
         return taken(event);
     }
     const QPointF at = event->position();
-    if (onControl(at))
+    if (controlAt(at))
         return false;
     m_penStroke = true;
     const std::optional<game::MouseButton> button = toGameButton(event->button());

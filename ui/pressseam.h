@@ -36,9 +36,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Whether the position, in the window's logical pixels, lies on a widget
-    // of the window's own that takes presses, as Qt would pick it.
-    bool onControl(const QPointF& windowPosition) const;
+    // The widget of the window's own that takes presses at a position in the
+    // window's logical pixels, as Qt picks it; none for the scene.
+    QWidget* controlAt(const QPointF& windowPosition) const;
     bool mouse(QMouseEvent* event);
     bool tablet(QTabletEvent* event);
 
