@@ -10,10 +10,12 @@
 #include "pictures/picturestore.h"
 #include "support/fakewindowhost.h"
 #include "ui/bakedpictures.h"
+#include "ui/devicegrid.h"
 #include "ui/elementdrawer.h"
 #include "ui/twipscale.h"
 
 #include <QPainter>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +150,82 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
         beyond += m_scene.hasKnife(static_cast<int>(i)) &&
                   m_scene.element("ImgKnife", static_cast<int>(i)).left > 5505;
     EXPECT_GT(beyond, 20);
+}
+
+// Random presses on random device pixels, whose corners mostly lie between
+// logical pixels, at every fractional ratio and at 2, with the widget starting
+// on a whole device pixel and part-way into one (below a menu bar 19 pixels
+// high at 1.5, say): repainting what each press reports gives exactly the
+// frame that drawing everything afresh gives, after every single press.
+TEST_F(ScenePainterTest, FractionalPressesRepaintAsAFullRepaintDoes) {
+    struct Origin {
+        const char* what;
+        QPointF device; // where the widget's top-left corner lies on the device
+    };
+    const Origin origins[] = {{"at the corner", {0, 0}},
+                              {"on a whole device pixel", {3, 29}},
+                              {"half-way into a device pixel", {0.5, 28.5}},
+                              {"a quarter into a device pixel", {1.25, 23.75}}};
+    const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    for (const qreal ratio : {1.25, 1.5, 1.75, 2.0}) {
+        int presses = 0;
+        for (const Origin& origin : origins) {
+            m_scene = game::BuildScene();
+            game::PointerRouter router(m_scene, m_rules);
+            ScenePainter painter(m_scene, m_store);
+            const DeviceGrid grid{ratio, origin.device};
+            const QSize client = painter.clientRect().size();
+            const QSize device = (QSizeF(client) * ratio).toSize() + QSize(4, 32);
+            const auto fresh = [&] {
+                QImage image(device, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::magenta);
+                return image;
+            };
+            const auto onGrid = [&](QPainter& p) { p.translate(origin.device / ratio); };
+            QImage incremental = fresh();
+            {
+                QPainter p(&incremental);
+                onGrid(p);
+                painter.paintEverything(p);
+            }
+            std::mt19937 random(static_cast<unsigned>(ratio * 100) + presses);
+            std::uniform_int_distribution<int> column(0, qFloor(client.width() * ratio) - 1);
+            std::uniform_int_distribution<int> row(0, qFloor(client.height() * ratio) - 1);
+            for (int step = 0; step < 40; ++step, ++presses) {
+                // The platform reports a press on a device pixel at its corner.
+                const QPointF at(
+                    (column(random) - origin.device.x() + std::ceil(origin.device.x())) / ratio,
+                    (row(random) - origin.device.y() + std::ceil(origin.device.y())) / ratio);
+                const game::SceneChanges changes =
+                    router
+                        .press(buttons[step % 3], 0, static_cast<float>(at.x() * 15),
+                               static_cast<float>(at.y() * 15))
+                        .changes;
+                {
+                    QPainter p(&incremental);
+                    onGrid(p);
+                    ASSERT_EQ(DeviceGrid::of(p), grid);
+                    for (const QRect& rect : painter.noteChanges(changes, grid))
+                        painter.paint(p, rect);
+                }
+                QImage reference = fresh();
+                {
+                    QPainter p(&reference);
+                    onGrid(p);
+                    painter.paintEverything(p);
+                }
+                int stale = 0;
+                for (int y = 0; y < reference.height(); ++y)
+                    for (int x = 0; x < reference.width(); ++x)
+                        stale += incremental.pixel(x, y) != reference.pixel(x, y);
+                ASSERT_EQ(stale, 0)
+                    << "stale device pixels after the press at (" << at.x() << ", " << at.y()
+                    << ") px, ratio " << ratio << ", origin " << origin.what;
+            }
+        }
+        EXPECT_GE(presses, 150);
+    }
 }
 
 // On a screen of twice the density each picture is scaled once, from its own
