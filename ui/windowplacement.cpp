@@ -60,7 +60,10 @@ bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool WindowPlacement::framed() const {
-    return !(m_window->frameGeometry().size() - m_window->size()).isNull();
+    // A frame lies above the window at least, and mostly left of it too. A
+    // window that merely changes size faster than the game reads its sizes
+    // may seem to have a frame right of and below it for a moment.
+    return m_window->frameGeometry().topLeft() != m_window->geometry().topLeft();
 }
 
 void WindowPlacement::windowEvent(QEvent* event) {

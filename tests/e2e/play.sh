@@ -488,6 +488,52 @@ scenario_resizes() {
     alive || fail "the game ended during the resizes"
 }
 
+# Without a window manager: 50 random sizes a few random milliseconds apart,
+# so that the game reads some of them while the server has applied more, with
+# a press on the bare background above the heads after every tenth, sent
+# back to back in runs of ten through the X protocol with no wait for the
+# game. The window never moves, so every press lands where it was aimed and
+# the score is exact: 500 for each press on a new spot, nothing for one on a
+# knife already thrown.
+scenario_storm() {
+    RANDOM=${KNIVES_STORM_SEED:-1}
+    start_game
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    local startX=$X startY=$Y
+    # Spots a knife's width (20 px) and height (18 px) apart, clear of the
+    # heads (from pixel row 56) and within the smallest window of the storm.
+    local -A thrown=()
+    local expected=0 run step commands spot column row
+    for run in 1 2 3 4 5; do
+        commands=()
+        for step in 1 2 3 4 5 6 7 8 9 10; do
+            commands+=(windowsize "$wid" $((250 + RANDOM % 500)) $((200 + RANDOM % 400))
+                sleep "0.00$((RANDOM % 5))")
+            [ $((step % 10)) -eq 0 ] || continue
+            spot=$((RANDOM % 24))
+            column=$((spot % 12)) row=$((spot / 12))
+            commands+=(mousemove $((originX + 2 + column * 20)) $((originY + 2 + row * 19))
+                click --delay 1 1)
+            if [ -z "${thrown[$spot]:-}" ]; then
+                thrown[$spot]=1
+                expected=$((expected + 500))
+            fi
+        done
+        xdotool "${commands[@]}"
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$X" -eq "$startX" ] && [ "$Y" -eq "$startY" ] \
+            || fail "after $((run * 10)) sizes the window moved from ($startX, $startY) to ($X, $Y)"
+    done
+    # Back at a size that shows the score box, the score is exact.
+    xdotool windowsize --sync "$wid" "$windowWidth" "$windowHeight"
+    expect_score "$expected" "after the storm"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$X" -eq "$startX" ] && [ "$Y" -eq "$startY" ] \
+        || fail "the window moved from ($startX, $startY) to ($X, $Y)"
+    alive || fail "the game ended during the storm"
+}
+
 scenario_exit() {
     start_game
     menu f e
@@ -499,7 +545,7 @@ scenario_exit() {
 }
 
 case "$scenario" in
-    presses | doubleclick | menus | blindfold | exit | framed | small_screen | resizes | buttons) "scenario_$scenario" ;;
+    presses | doubleclick | menus | blindfold | exit | framed | small_screen | resizes | buttons | storm) "scenario_$scenario" ;;
     *) echo "unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
 echo "PASS ($scenario)"
