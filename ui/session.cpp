@@ -159,9 +159,8 @@ bool Session::open() {
                              "WAYLAND_DISPLAY is set\n");
         return false;
     }
-    avoidPixelRatiosBelowOne();
     const QtMessageHandler previous = qInstallMessageHandler(holdOpeningMessage);
-    m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    m_application = createApplication(m_argc, m_argv);
     qInstallMessageHandler(previous);
     passOnOpeningMessages();
 

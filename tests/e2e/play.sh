@@ -6,7 +6,7 @@
 # the clipboard and the screen's pixels.
 #
 # usage: play.sh <path to knives> <scenario>
-# Scenarios: presses, doubleclick, menus, blindfold, exit, buttons, storm; and under openbox:
+# Scenarios: presses, doubleclick, menus, blindfold, exit, buttons, storm, scaled; and under openbox:
 # framed (centred, maximised, closed by the window manager) and small_screen.
 set -euo pipefail
 
@@ -534,6 +534,25 @@ scenario_storm() {
     alive || fail "the game ended during the storm"
 }
 
+# A scale factor below 1 on a screen Qt already scales by itself: the two
+# multiply, and the window comes out at their product of its size. The X
+# server must keep the resource between clients (Xvfb -noreset).
+scenario_scaled() {
+    local dpi=$KNIVES_XFT_DPI factor=$KNIVES_SCALE_FACTOR expected=$KNIVES_EXPECTED_WIDTH
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
+    QT_SCALE_FACTOR=$factor "$knives" >"$work/knives.log" 2>&1 &
+    pid=$!
+    poll 15 find_window || fail "no visible window named Form1 within 15 s"
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$WIDTH" -eq "$expected" ] \
+        || fail "at Xft.dpi $dpi and a factor of $factor the window is $WIDTH px wide, expected $expected"
+    # The scene's height at that scale, and a menu bar above it.
+    [ "$HEIGHT" -gt $((clientHeight * expected / clientWidth)) ] \
+        || fail "the window is $HEIGHT px high, no room for a menu bar"
+    alive || fail "the game ended"
+}
+
 scenario_exit() {
     start_game
     menu f e
@@ -545,7 +564,7 @@ scenario_exit() {
 }
 
 case "$scenario" in
-    presses | doubleclick | menus | blindfold | exit | framed | small_screen | resizes | buttons | storm) "scenario_$scenario" ;;
+    presses | doubleclick | menus | blindfold | exit | framed | small_screen | resizes | buttons | storm | scaled) "scenario_$scenario" ;;
     *) echo "unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
 echo "PASS ($scenario)"

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char* argv[]) {
 #ifdef KNIVES_TEST_LOCALE
@@ -20,8 +21,7 @@ int main(int argc, char* argv[]) {
 #endif
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::avoidPixelRatiosBelowOne();
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = ui::createApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

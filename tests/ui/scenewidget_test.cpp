@@ -467,6 +467,10 @@ TEST_F(DevicePixels, EveryButtonOnEveryElementThrowsOnlyWithTheFirstThree) {
                         EXPECT_EQ(scene().element("ImgKnife", 0).rect(),
                                   start.element("ImgKnife", 0).rect())
                             << where;
+                    }
+                    // The score box edits its text as it is pressed (a right
+                    // double-click picks an item of its menu); nothing else does.
+                    if (!throws) {
                         EXPECT_EQ(scene().element("TxtPoints").text,
                                   start.element("TxtPoints").text)
                             << where;
