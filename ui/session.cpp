@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QString>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +34,16 @@ namespace {
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
+}
+
+// Qt's own first sentence of a message, without the advice that follows it.
+QString firstSentence(const QString& text) {
+    QString first = text.section(QLatin1Char('\n'), 0, 0);
+    const qsizetype end = first.indexOf(QLatin1String(". "));
+    if (end >= 0) {
+        first.truncate(end + 1);
+    }
+    return first;
 }
 
 // One platform plugin Qt tried while it opened the platform: either it was not
@@ -106,13 +117,7 @@ QString refusal(const OpeningMessages& messages, const QString& fatal) {
     if (!messages.attempts.isEmpty()) {
         return refusalFor(messages.attempts.front());
     }
-    // Qt's own first sentence, without the advice that follows it.
-    QString first = fatal.section(QLatin1Char('\n'), 0, 0);
-    const qsizetype end = first.indexOf(QLatin1String(". "));
-    if (end >= 0) {
-        first.truncate(end + 1);
-    }
-    return QStringLiteral("Qt could not start: %1").arg(first);
+    return QStringLiteral("Qt could not start: %1").arg(firstSentence(fatal));
 }
 
 void holdOpeningMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -146,6 +151,30 @@ void passOnOpeningMessages() {
     messages.held.clear();
 }
 
+QtMessageHandler& handlerAfterOpening() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// From the platform's opening on: Qt's messages go where they went before, but
+// a fatal one (Qt gives up while it creates the window, say) ends in one line
+// of ours and status 1, never in Qt's abort and a core.
+void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (const QtMessageHandler previous = handlerAfterOpening())
+            previous(type, context, text);
+        else
+            qt_message_output(type, context, text);
+        return;
+    }
+    bool shown = false;
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        shown = shown || window->isExposed();
+    std::fprintf(stderr, "knives: Qt %s: %s\n", shown ? "gave up" : "could not start",
+                 qPrintable(firstSentence(text)));
+    std::_Exit(1);
+}
+
 } // namespace
 
 Session::Session(char* programName) : m_argv{programName, nullptr} {}
@@ -161,7 +190,22 @@ bool Session::open() {
     }
     const QtMessageHandler previous = qInstallMessageHandler(holdOpeningMessage);
     m_application = createApplication(m_argc, m_argv);
-    qInstallMessageHandler(previous);
+    if (QGuiApplication::screens().isEmpty()) {
+        // The platform opened without a screen (linuxfb without a framebuffer,
+        // say): Qt would give up as the window is created. Its own reason is
+        // the first thing it said.
+        const OpeningMessages& messages = openingMessages();
+        const QString reason =
+            messages.held.isEmpty()
+                ? QString()
+                : QStringLiteral(" (%1)").arg(firstSentence(messages.held.front().text));
+        std::fprintf(stderr, "knives: Qt's platform plugin \"%s\" found no screen%s\n",
+                     qPrintable(QGuiApplication::platformName()), qPrintable(reason));
+        qInstallMessageHandler(previous);
+        return false;
+    }
+    handlerAfterOpening() = previous;
+    qInstallMessageHandler(endOnFatal);
     passOnOpeningMessages();
 
     // Lets the desktop match the window to its entry and icon, on Wayland too.
