@@ -159,9 +159,9 @@ TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
 TEST(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
     // Each odd text reads as the table's value, or as no number; +500 and -20
     // give the table's score, or leave the text exactly as it was.
-    const NumericText numeric(".");
     for (const test::OddScore& c : test::oddScores()) {
         SCOPED_TRACE(c.name);
+        const NumericText numeric(c.separator);
         EXPECT_EQ(numeric.TextToNumber(c.text), c.value);
         Scene scene = BuildScene();
         SceneChanges changes;
