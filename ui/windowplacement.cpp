@@ -79,7 +79,7 @@ void WindowPlacement::windowEvent(QEvent* event) {
             m_centring = false;
             centre();
         }
-        if (event->type() == QEvent::Resize && !m_bouncing &&
+        if (event->type() == QEvent::Resize && m_bounce == Bounce::None &&
             !(m_window->windowState() & kSizedStates))
             m_normalSize = m_window->size();
         break;
@@ -98,15 +98,25 @@ void WindowPlacement::keepSizes(Qt::WindowStates was) {
     QWindow* handle = m_window->windowHandle();
     if (!handle)
         return;
+    renewTextInput();
     const Qt::WindowStates now = m_window->windowState();
-    if (m_bouncing) {
+    if (m_bounce == Bounce::Leaving) {
         // Whatever the compositor configured since, it gave a size, and the
         // window may show itself again.
-        m_bouncing = false;
         m_window->setUpdatesEnabled(true);
-        if (!(now & Qt::WindowFullScreen))
+        if (!(now & Qt::WindowFullScreen)) {
+            m_bounce = Bounce::Returning;
             handle->setWindowStates(now | Qt::WindowFullScreen);
+            return;
+        }
+        m_bounce = Bounce::None;
         return;
+    }
+    if (m_bounce == Bounce::Returning) {
+        // The sizes on the way were the bounce's, not the player's.
+        m_bounce = Bounce::None;
+        if (now & Qt::WindowFullScreen)
+            return;
     }
     // Weston (10 at least) answers the end of maximised while fullscreen with
     // a fullscreen state of size 0 x 0, and ends the connection at the next
@@ -115,7 +125,7 @@ void WindowPlacement::keepSizes(Qt::WindowStates was) {
     // the connection, and enters it again, which brings the output's size.
     if ((was & Qt::WindowMaximized) && (was & Qt::WindowFullScreen) &&
         (now & Qt::WindowFullScreen) && !(now & Qt::WindowMaximized)) {
-        m_bouncing = true;
+        m_bounce = Bounce::Leaving;
         m_window->setUpdatesEnabled(false);
         handle->setWindowStates(Qt::WindowNoState);
         return;
@@ -126,6 +136,19 @@ void WindowPlacement::keepSizes(Qt::WindowStates was) {
     if ((was & kSizedStates) && !(now & kSizedStates) && m_normalSize.isValid() &&
         m_window->size() != m_normalSize)
         m_window->resize(m_normalSize);
+}
+
+void WindowPlacement::renewTextInput() {
+    // Weston changes a window's state with the keyboard grabbed for a moment:
+    // the window loses and regains the keyboard at once, which Qt takes for no
+    // change, but the compositor's text input has left the window and would
+    // hear no more of the score box. Giving the box the focus anew brings it
+    // back.
+    QWidget* focus = m_window->focusWidget();
+    if (!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled))
+        return;
+    focus->clearFocus();
+    focus->setFocus(Qt::OtherFocusReason);
 }
 
 void WindowPlacement::centre() {

@@ -32,9 +32,6 @@ public:
     // A move, resize, activation or state change of the window.
     void windowEvent(QEvent* event);
 
-    // Whether a state change is being played out that the player will not see.
-    bool bouncing() const { return m_bouncing; }
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -42,6 +39,7 @@ private:
     void centre();
     bool framed() const;
     void keepSizes(Qt::WindowStates was);
+    void renewTextInput();
 
     QWidget* m_window;
     QPointer<QWindow> m_handle;
@@ -50,8 +48,10 @@ private:
     QElapsedTimer m_shown;
     // The size the player last gave the window in its normal state.
     QSize m_normalSize;
-    // Left fullscreen to enter it anew with a known size; painting waits.
-    bool m_bouncing = false;
+    // Leaving fullscreen to enter it anew with a known size (painting waits
+    // meanwhile), and entering it again.
+    enum class Bounce { None, Leaving, Returning };
+    Bounce m_bounce = Bounce::None;
 };
 
 } // namespace ui
