@@ -530,6 +530,36 @@ TEST_F(DevicePixels, EveryButtonOnEveryElementThrowsOnlyWithTheFirstThree) {
     run(scenePoints, " under the disabled panel");
 }
 
+// The client area's last device column and row, and the corner where they
+// meet: at most ratios the platform reports a press there between logical
+// pixels, past the middle of the last one, and Qt rounds it onto the window
+// beyond the client area. The press reaches the background all the same,
+// at the twips of the device pixel's corner.
+TEST_F(DevicePixels, PressesOnTheLastDevicePixelsReachTheBackground) {
+    const QPointF origin = clientOrigin() * ratio();
+    // The last device pixel whose corner lies inside the client area.
+    const int lastColumn = qCeil(origin.x() + view()->width() * ratio() - 1e-9) - 1;
+    const int lastRow = qCeil(origin.y() + view()->height() * ratio() - 1e-9) - 1;
+    struct Probe {
+        const char* where;
+        QPoint device;
+    };
+    // The corner first, then above the heads on the right and right of the
+    // score box at the bottom, each clear of the knives the others leave.
+    for (const Probe& probe : {Probe{"last corner", {lastColumn, lastRow}},
+                               Probe{"last column", {lastColumn, deviceAt(300, false)}},
+                               Probe{"last row", {deviceAt(5310, true), lastRow}}}) {
+        const std::string where =
+            std::string(probe.where) + " at device " + std::to_string(probe.device.x()) + "," +
+            std::to_string(probe.device.y()) + ", ratio " + std::to_string(ratio());
+        const std::optional<game::PressTarget> target = pressDevice(probe.device);
+        ASSERT_TRUE(target) << where << ": no press reached the scene";
+        EXPECT_EQ(target->kind, game::PressTargetKind::Background) << where;
+        EXPECT_NEAR(target->x, twipsX(probe.device.x()), 1e-3) << where;
+        EXPECT_NEAR(target->y, twipsY(probe.device.y()), 1e-3) << where;
+    }
+}
+
 // What the player sees of an element lies on the device pixels whose presses
 // reach it: hiding it changes no pixel outside them, and an opaque crate
 // changes every one of them.
