@@ -164,7 +164,7 @@ void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString
         if (const QtMessageHandler previous = handlerAfterOpening())
             previous(type, context, text);
         else
-            qt_message_output(type, context, text);
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
         return;
     }
     bool shown = false;
