@@ -201,8 +201,10 @@ bool Session::open() {
                 : QStringLiteral(" (%1)").arg(firstSentence(messages.held.front().text));
         std::fprintf(stderr, "knives: Qt's platform plugin \"%s\" found no screen%s\n",
                      qPrintable(QGuiApplication::platformName()), qPrintable(reason));
-        qInstallMessageHandler(previous);
-        return false;
+        // Qt would abort here, and tears such a platform down only in part
+        // (linuxfb leaves its input handlers), so the game leaves at once.
+        std::fflush(stderr);
+        std::_Exit(1);
     }
     handlerAfterOpening() = previous;
     qInstallMessageHandler(endOnFatal);
