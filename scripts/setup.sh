@@ -26,7 +26,7 @@ package_packages=(dpkg-dev file)
 # Testing: everything else the test command uses.
 test_packages=(
     libgtest-dev libbenchmark-dev libgif-dev
-    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils
+    xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils x11-xserver-utils
     weston openbox wmctrl
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream appstream-util dpkg-dev file

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/mainwindow.h"
 
+#include "ui/platform/pressseam.h"
+#include "ui/platform/windowplacement.h"
 #include "ui/scenewidget.h"
 #include "ui/windowicon.h"
 
@@ -11,11 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMouseEvent>
-#include <QScreen>
 #include <QWindow>
-
-#include <algorithm>
 
 namespace ui {
 
@@ -53,6 +51,11 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_view = new SceneWidget(m_scene, m_router, m_store, this);
     setCentralWidget(m_view);
+    m_presses =
+        new PressSeam(this, m_view,
+                      [view = m_view](game::MouseButton button, game::ShiftState shift,
+                                      QPointF position) { view->press(button, shift, position); });
+    m_placement = new WindowPlacement(this);
     setIconAfterFirstFrame(this, m_view);
     showCheckMarks();
 }
@@ -63,101 +66,27 @@ void MainWindow::start() {
     // where they are and the window colour fills the rest.
     ensurePolished();
     resize(sizeHint());
-    centreOnScreen();
+    m_placement->beforeShow();
     show();
-    // The frame is known only once the window is shown, where the platform
-    // tells it at all; a window manager may tell it later still, and then
-    // the window is centred once more within it.
-    centreOnScreen();
-    m_centring = (frameGeometry().size() - size()).isNull();
+    watchPlatformWindow();
+    m_placement->afterShow();
     activateWindow();
     m_view->scoreBox()->setFocus(Qt::OtherFocusReason);
 }
 
+void MainWindow::watchPlatformWindow() {
+    m_presses->watch(windowHandle());
+    m_placement->watch(windowHandle());
+}
+
 bool MainWindow::event(QEvent* event) {
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::WindowActivate:
-        // A window manager framed the window after it was placed. Without
-        // one no frame is ever reported, and the window stays where it is.
-        if (m_centring && !(frameGeometry().size() - size()).isNull()) {
-            m_centring = false;
-            centreOnScreen();
-        }
-        break;
-    case QEvent::WindowStateChange:
-        m_centring = m_centring && windowState() == Qt::WindowNoState;
-        keepFullScreenSized(*static_cast<QWindowStateChangeEvent*>(event));
-        break;
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        // Qt hands a press to the widget under its position rounded to whole
-        // logical pixels, so a press on the last device pixels along the
-        // client area's right or bottom edge comes here instead.
-        if (forwardToScene(static_cast<QMouseEvent*>(event)))
-            return true;
-        break;
-    default:
-        break;
+    // Events come while the constructor is still making the window's parts.
+    if (m_placement) {
+        if (event->type() == QEvent::WinIdChange)
+            watchPlatformWindow();
+        m_placement->windowEvent(event);
     }
     return QMainWindow::event(event);
-}
-
-bool MainWindow::forwardToScene(QMouseEvent* event) {
-    const QPointF local = event->scenePosition() - QPointF(m_view->mapTo(this, QPoint(0, 0)));
-    if (!QRectF(m_view->rect()).contains(local))
-        return false;
-    QMouseEvent forwarded(event->type(), local, event->scenePosition(), event->globalPosition(),
-                          event->button(), event->buttons(), event->modifiers(),
-                          event->pointingDevice());
-    QCoreApplication::sendEvent(m_view, &forwarded);
-    event->setAccepted(forwarded.isAccepted());
-    return true;
-}
-
-void MainWindow::keepFullScreenSized(const QWindowStateChangeEvent& event) {
-    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return;
-    const Qt::WindowStates now = windowState();
-    if (m_refullscreen) {
-        // Whatever the compositor configured since, it gave a size, and the
-        // window may show itself again.
-        m_refullscreen = false;
-        setUpdatesEnabled(true);
-        if (!(now & Qt::WindowFullScreen))
-            windowHandle()->setWindowStates(now | Qt::WindowFullScreen);
-        return;
-    }
-    // Weston (10 at least) answers the end of maximised while fullscreen with
-    // a fullscreen state of size 0 x 0, and ends the connection at the next
-    // frame of any size, which Qt commits as soon as it acknowledged the state.
-    // So the frame is held back, and the window leaves fullscreen, which keeps
-    // the connection, and enters it again, which brings the output's size.
-    const Qt::WindowStates was = event.oldState();
-    if ((was & Qt::WindowMaximized) && (was & Qt::WindowFullScreen) &&
-        (now & Qt::WindowFullScreen) && !(now & Qt::WindowMaximized)) {
-        m_refullscreen = true;
-        setUpdatesEnabled(false);
-        windowHandle()->setWindowStates(Qt::WindowNoState);
-    }
-}
-
-void MainWindow::centreOnScreen() {
-    // On Wayland the compositor places windows, and a client cannot move them.
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
-        return;
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    const QRect available = screen->availableGeometry();
-    QRect frame = frameGeometry();
-    frame.moveCenter(available.center());
-    // Larger than the screen, the window keeps its title bar and menu bar on it.
-    frame.moveLeft(std::max(frame.left(), available.left()));
-    frame.moveTop(std::max(frame.top(), available.top()));
-    if (frame.topLeft() != frameGeometry().topLeft())
-        move(frame.topLeft());
 }
 
 void MainWindow::createActions() {

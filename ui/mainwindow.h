@@ -13,12 +13,12 @@
 
 class QAction;
 class QMenu;
-class QMouseEvent;
-class QWindowStateChangeEvent;
 
 namespace ui {
 
+class PressSeam;
 class SceneWidget;
+class WindowPlacement;
 
 // The game's one window, Form1: owns the scene and everything that acts on it,
 // and wires the menu bar and the client area to the handlers. The menu's check
@@ -56,13 +56,8 @@ private:
     void createMenus();
     void runCommand(game::SceneChanges (game::MenuCommands::*command)());
     void showCheckMarks();
-    void centreOnScreen();
-    // Works around a compositor that leaves its fullscreen size unknown when
-    // the window stops being maximised while it is fullscreen.
-    void keepFullScreenSized(const QWindowStateChangeEvent& event);
-    // Hands a press that Qt gave the window but that lies in the client area
-    // to the client area. Returns whether it did.
-    bool forwardToScene(QMouseEvent* event);
+    // Hands the platform window, once there is one, to what watches it.
+    void watchPlatformWindow();
 
     game::Scene m_scene;
     pictures::PictureStore m_store;
@@ -70,11 +65,8 @@ private:
     game::MenuCommands m_commands;
     game::PointerRouter m_router;
     SceneWidget* m_view = nullptr;
-    // Centres once more when a window manager reports a frame after the
-    // window first appeared unframed, unless it left its normal state first.
-    bool m_centring = true;
-    // Left fullscreen to enter it anew with a known size; painting waits.
-    bool m_refullscreen = false;
+    PressSeam* m_presses = nullptr;
+    WindowPlacement* m_placement = nullptr;
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_gameMenu = nullptr;

@@ -6,44 +6,14 @@
 #include "game/scene.h"
 
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QTabletEvent>
-
-#include <optional>
+#include <QScreen>
+#include <QWindow>
 
 namespace ui {
-
-namespace {
-
-std::optional<game::MouseButton> toGameButton(Qt::MouseButton button) {
-    switch (button) {
-    case Qt::LeftButton:
-        return game::MouseButton::Left;
-    case Qt::RightButton:
-        return game::MouseButton::Right;
-    case Qt::MiddleButton:
-        return game::MouseButton::Middle;
-    default:
-        return std::nullopt;
-    }
-}
-
-game::ShiftState toGameShift(Qt::KeyboardModifiers modifiers) {
-    game::ShiftState shift = 0;
-    if (modifiers & Qt::ShiftModifier)
-        shift |= game::kShiftMask;
-    if (modifiers & Qt::ControlModifier)
-        shift |= game::kCtrlMask;
-    if (modifiers & Qt::AltModifier)
-        shift |= game::kAltMask;
-    return shift;
-}
-
-} // namespace
 
 SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
                          const pictures::PictureStore& store, QWidget* parent)
@@ -85,10 +55,33 @@ QSize SceneWidget::sizeHint() const {
 QSize SceneWidget::minimumSizeHint() const { return QSize(0, 0); }
 
 bool SceneWidget::event(QEvent* event) {
-    // A window moved to a screen of another density, or the density changed.
-    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+    // The platform window exists from the first show on, and may be made anew.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+        followScreen();
         updateScale();
+    }
     return QWidget::event(event);
+}
+
+void SceneWidget::followScreen() {
+    QWindow* handle = window()->windowHandle();
+    if (!handle)
+        return;
+    // A window moved to a screen of another density, or the density changed.
+    const auto onScreen = [this](QScreen* screen) {
+        disconnect(m_screenDensity);
+        if (screen) {
+            m_screenDensity = connect(screen, &QScreen::logicalDotsPerInchChanged, this,
+                                      &SceneWidget::updateScale);
+        }
+        updateScale();
+    };
+    if (handle == m_screenSource)
+        return;
+    disconnect(m_screenMoves);
+    m_screenSource = handle;
+    m_screenMoves = connect(handle, &QWindow::screenChanged, this, onScreen);
+    onScreen(handle->screen());
 }
 
 void SceneWidget::updateScale() {
@@ -112,63 +105,16 @@ void SceneWidget::paintEvent(QPaintEvent* event) {
         m_painter.paint(painter, rect);
 }
 
-void SceneWidget::mousePressEvent(QMouseEvent* event) {
-    // Qt hands a widget its press rounded to whole logical pixels; the
-    // window's own position keeps the device pixel the press fell on.
-    const QPointF position = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
-    if (!routePress(event->button(), event->modifiers(), position))
-        event->ignore();
-}
-
-void SceneWidget::mouseDoubleClickEvent(QMouseEvent* event) {
-    // The platform reports the second press of a double-click only as a
-    // double-click. The game handles no double-clicks, so the left button's
-    // second press throws nothing; the other buttons' count as presses.
-    if (event->button() == Qt::LeftButton)
-        return;
-    mousePressEvent(event);
-}
-
-void SceneWidget::tabletEvent(QTabletEvent* event) {
-    // Qt makes mouse events of the pen events that no widget takes, but only
-    // of those the platform delivers. The scene takes its pen presses itself,
-    // the tip as the left button, and so gets each once; it takes the rest of
-    // the stroke too, so that Qt makes no stray release of it. A press on the
-    // score box or the panel, passed up from them, is left for Qt to make
-    // their own mouse press of. The position keeps its fractions.
-    switch (event->type()) {
-    case QEvent::TabletPress:
-        if (!childAt(event->position().toPoint()) &&
-            routePress(event->button(), event->modifiers(), event->position())) {
-            m_penStroke = true;
-            return;
-        }
-        break;
-    case QEvent::TabletMove:
-    case QEvent::TabletRelease:
-        if (m_penStroke) {
-            m_penStroke = event->type() == QEvent::TabletMove || event->buttons() != Qt::NoButton;
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    event->ignore();
-}
-
-bool SceneWidget::routePress(Qt::MouseButton qtButton, Qt::KeyboardModifiers modifiers,
-                             QPointF position) {
-    const std::optional<game::MouseButton> button = toGameButton(qtButton);
-    if (!button)
-        return false;
+void SceneWidget::press(game::MouseButton button, game::ShiftState shift, QPointF position) {
     const QPointF twips = scale().toTwips(position);
     const game::PressOutcome outcome =
-        m_router.press(*button, toGameShift(modifiers), static_cast<float>(twips.x()),
-                       static_cast<float>(twips.y()));
+        m_router.press(button, shift, static_cast<float>(twips.x()), static_cast<float>(twips.y()));
     refresh(outcome.changes);
     emit pressRouted(outcome.target);
-    return true;
+}
+
+DeviceGrid SceneWidget::deviceGrid() const {
+    return DeviceGrid::at(devicePixelRatioF(), QPointF(mapTo(window(), QPoint(0, 0))));
 }
 
 QRegion SceneWidget::refresh(const game::SceneChanges& changes) {
@@ -176,7 +122,7 @@ QRegion SceneWidget::refresh(const game::SceneChanges& changes) {
         syncScoreBox();
     if (changes.contains(game::slot::CmdBlack))
         syncPanel();
-    const QRegion dirty = m_painter.noteChanges(changes);
+    const QRegion dirty = m_painter.noteChanges(changes, deviceGrid());
     // After a press the region is mostly one knife's rectangle, which Qt
     // takes more cheaply as a rectangle than as a region.
     if (dirty.rectCount() == 1)

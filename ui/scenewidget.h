@@ -3,11 +3,14 @@
 #pragma once
 
 #include "game/pointerrouter.h"
+#include "ui/draw/devicegrid.h"
 #include "ui/draw/scenepainter.h"
 #include "ui/scorebox.h"
 
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 
 class QPushButton;
 
@@ -22,9 +25,10 @@ class PictureStore;
 
 namespace ui {
 
-// The client area of Form1: paints the scene through its ScenePainter, turns
-// mouse presses into routed presses in twips, and holds the score box and the
-// blindfold panel, which it keeps in step with their elements.
+// The client area of Form1: paints the scene through its ScenePainter, routes
+// the presses the window's PressSeam hands it, and holds the score box and
+// the blindfold panel, which it keeps in step with their elements. It follows
+// its window's screen, taking the scale of each screen the window moves to.
 class SceneWidget : public QWidget {
     Q_OBJECT
 
@@ -41,6 +45,14 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+    // Routes a press at a position in the widget, in logical pixels with
+    // their fractions, and brings the widget up to date with what its handler
+    // did.
+    void press(game::MouseButton button, game::ShiftState shift, QPointF position);
+
+    // The device grid the widget is painted on in its window.
+    DeviceGrid deviceGrid() const;
+
     // Brings the widget up to date with what a handler changed: repaints it
     // and updates the score box and the panel where their elements changed.
     // Gives the region it scheduled for repainting.
@@ -55,14 +67,10 @@ protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void tabletEvent(QTabletEvent* event) override;
 
 private:
-    // Routes a press at a position in the widget, in logical pixels with
-    // their fractions. Returns whether it was a press the game handles.
-    bool routePress(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPointF position);
+    // Follows the window's platform window to whichever screen it is on.
+    void followScreen();
     void syncControls();
     void syncScoreBox();
     void syncPanel();
@@ -73,8 +81,10 @@ private:
     ScenePainter m_painter;
     QPushButton* m_cmdBlack;
     ScoreBox* m_txtPoints;
-    // A pen press went to the scene, and the pen has not yet left the surface.
-    bool m_penStroke = false;
+    // The platform window followed, and the connections to it and its screen.
+    QPointer<QWindow> m_screenSource;
+    QMetaObject::Connection m_screenMoves;
+    QMetaObject::Connection m_screenDensity;
 };
 
 } // namespace ui

@@ -6,7 +6,7 @@
 # the clipboard and the screen's pixels.
 #
 # usage: play.sh <path to knives> <scenario>
-# Scenarios: presses, doubleclick, menus, blindfold, exit; and under openbox:
+# Scenarios: presses, doubleclick, menus, blindfold, exit, buttons, storm, scaled; and under openbox:
 # framed (centred, maximised, closed by the window manager) and small_screen.
 set -euo pipefail
 
@@ -249,6 +249,116 @@ scenario_blindfold() {
     expect_score 980 "press on the background under the second blindfold"
 }
 
+# Clicks the given buttons, in one run of xdotool. XTest fakes buttons up to
+# the pointer's own count, ten under Xvfb; the rest come as the press and
+# release events a client may send a window.
+click_buttons() {
+    local button commands=()
+    for button in "$@"; do
+        if [ "$button" -le 10 ]; then
+            commands+=(click --delay 1 "$button")
+        else
+            commands+=(click --delay 1 --window "$wid" "$button")
+        fi
+    done
+    xdotool "${commands[@]}"
+}
+click_button() { click_buttons "$1"; }
+# Every button X11 knows, 1 to 20, at one client-area point given in twips.
+all_buttons() {
+    move_to $(($1 / 15)) $(($2 / 15))
+    click_buttons $(seq 1 20)
+}
+# Buttons 4 to 20 only, at a point in twips, or in pixels with "px".
+other_buttons() {
+    if [ "${3:-}" = px ]; then move_to "$1" "$2"; else move_to $(($1 / 15)) $(($2 / 15)); fi
+    click_buttons $(seq 4 20)
+}
+
+# The client area and the menu bar as they are on screen, without the score
+# box, whose caret blinks.
+scene_shot() {
+    import -silent -window root -crop "${clientWidth}x$((5500 / 15 + menuBar))+$originX+$((originY - menuBar))" \
+        +repage "$1"
+}
+same_shots() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" = 0 ]; }
+
+# Only buttons 1 to 3 throw. Every other button (the thumb buttons 8 and 9,
+# the wheel's 4 to 7, and up to 20) does nothing wherever it lands: on the
+# background, each figure, each crate, the label, the template knife, a thrown
+# knife, the score box, the menu bar and the blindfold panel, enabled or not.
+scenario_buttons() {
+    start_game
+    menuBar=$((originY - $(xdotool getwindowgeometry --shell "$wid" | sed -n 's/^Y=//p')))
+    # A thrown knife to press on, above the middle head.
+    press_twips 3000 300
+    expect_score 500 "the knife thrown to press on"
+    scene_shot "$work/before.png"
+    local points=(2500 5450 1000 1500 2790 1500 4600 1500 600 3000 2800 3500 4650 3450
+        500 5000 1900 5000 3540 4950 5000 5000 300 5625 1350 2650 3100 400)
+    local i
+    for ((i = 0; i < ${#points[@]}; i += 2)); do
+        other_buttons "${points[i]}" "${points[i + 1]}"
+        alive || fail "the game ended on buttons 4 to 20 at (${points[i]}, ${points[i + 1]}) twips"
+    done
+    # The menu bar: on "File" and on its empty part.
+    other_buttons 12 $((-menuBar / 2)) px
+    other_buttons 300 $((-menuBar / 2)) px
+    alive || fail "the game ended on buttons 4 to 20 on the menu bar"
+    popup_closed || fail "buttons 4 to 20 on the menu bar opened a menu"
+    other_buttons "$scoreX" "$scoreY" px
+    alive || fail "the game ended on buttons 4 to 20 on the score box"
+    scene_shot "$work/after.png"
+    same_shots "$work/before.png" "$work/after.png" \
+        || fail "buttons 4 to 20 changed the scene: $(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1) pixels"
+    expect_score 500 "after buttons 4 to 20 everywhere"
+
+    # Buttons 1 to 3 each throw once: on the background (+500), on each figure
+    # (-20) and on a crate (a knife, no score), each at a point of its own.
+    local throws=(1 2500 5450 1000 2 1000 1500 980 3 2790 1500 960 1 4600 1500 940
+        2 600 3000 920 3 2800 3500 900 1 4650 3450 880)
+    for ((i = 0; i < ${#throws[@]}; i += 4)); do
+        move_to $((throws[i + 1] / 15)) $((throws[i + 2] / 15))
+        click_button "${throws[i]}"
+        expect_score "${throws[i + 3]}" "button ${throws[i]} at (${throws[i + 1]}, ${throws[i + 2]}) twips"
+    done
+    local crates=(500 5000 1900 5000 3540 4950 5000 5000) button=1
+    for ((i = 0; i < ${#crates[@]}; i += 2)); do
+        local x=$((crates[i] / 15)) y=$((crates[i + 1] / 15))
+        pixels "$x" "$y" 20 18 >"$work/crate-before.txt"
+        move_to "$x" "$y"
+        click_button "$button"
+        button=$((button % 3 + 1))
+        poll 5 changed_pixels "$x" "$y" "$work/crate-before.txt" \
+            || fail "no knife on the crate at (${crates[i]}, ${crates[i + 1]}) twips"
+    done
+    expect_score 880 "after the crates"
+
+    # The panel, enabled the first time: no button throws on it.
+    menu f u
+    poll 5 pixel_is $((2250 / 15)) $((450 / 15)) "$black" || fail "the blindfold did not cover the window"
+    all_buttons 2800 3700
+    all_buttons 2250 450
+    alive || fail "the game ended on the enabled panel"
+    expect_score 880 "after every button on the enabled panel"
+    # Disabled, the second time: buttons 4 to 20 still do nothing, and a
+    # press passes through to the figure beneath.
+    menu f u
+    menu f u
+    poll 5 pixel_is $((2250 / 15)) $((450 / 15)) "$black" || fail "the blindfold did not cover the window again"
+    other_buttons 2800 3700
+    alive || fail "the game ended on the disabled panel"
+    expect_score 880 "after buttons 4 to 20 on the disabled panel"
+    move_to $((2750 / 15)) $((3750 / 15))
+    click_button 2
+    expect_score 860 "button 2 through the disabled panel onto the middle figure"
+}
+
+changed_pixels() {
+    pixels "$1" "$2" 20 18 >"$work/crate-after.txt"
+    ! cmp -s "$3" "$work/crate-after.txt"
+}
+
 exited() { ! alive; }
 
 # Starts openbox and waits until it manages the screen.
@@ -378,6 +488,71 @@ scenario_resizes() {
     alive || fail "the game ended during the resizes"
 }
 
+# Without a window manager: 50 random sizes a few random milliseconds apart,
+# so that the game reads some of them while the server has applied more, with
+# a press on the bare background above the heads after every tenth, sent
+# back to back in runs of ten through the X protocol with no wait for the
+# game. The window never moves, so every press lands where it was aimed and
+# the score is exact: 500 for each press on a new spot, nothing for one on a
+# knife already thrown.
+scenario_storm() {
+    RANDOM=${KNIVES_STORM_SEED:-1}
+    start_game
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    local startX=$X startY=$Y
+    # Spots a knife's width (20 px) and height (18 px) apart, clear of the
+    # heads (from pixel row 56) and within the smallest window of the storm.
+    local -A thrown=()
+    local expected=0 run step commands spot column row
+    for run in 1 2 3 4 5; do
+        commands=()
+        for step in 1 2 3 4 5 6 7 8 9 10; do
+            commands+=(windowsize "$wid" $((250 + RANDOM % 500)) $((200 + RANDOM % 400))
+                sleep "0.00$((RANDOM % 5))")
+            [ $((step % 10)) -eq 0 ] || continue
+            spot=$((RANDOM % 24))
+            column=$((spot % 12)) row=$((spot / 12))
+            commands+=(mousemove $((originX + 2 + column * 20)) $((originY + 2 + row * 19))
+                click --delay 1 1)
+            if [ -z "${thrown[$spot]:-}" ]; then
+                thrown[$spot]=1
+                expected=$((expected + 500))
+            fi
+        done
+        xdotool "${commands[@]}"
+        eval "$(xdotool getwindowgeometry --shell "$wid")"
+        [ "$X" -eq "$startX" ] && [ "$Y" -eq "$startY" ] \
+            || fail "after $((run * 10)) sizes the window moved from ($startX, $startY) to ($X, $Y)"
+    done
+    # Back at a size that shows the score box, the score is exact.
+    xdotool windowsize --sync "$wid" "$windowWidth" "$windowHeight"
+    expect_score "$expected" "after the storm"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$X" -eq "$startX" ] && [ "$Y" -eq "$startY" ] \
+        || fail "the window moved from ($startX, $startY) to ($X, $Y)"
+    alive || fail "the game ended during the storm"
+}
+
+# A scale factor below 1 on a screen Qt already scales by itself: the two
+# multiply, and the window comes out at their product of its size. The X
+# server must keep the resource between clients (Xvfb -noreset).
+scenario_scaled() {
+    local dpi=$KNIVES_XFT_DPI factor=$KNIVES_SCALE_FACTOR expected=$KNIVES_EXPECTED_WIDTH
+    echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
+    QT_SCALE_FACTOR=$factor "$knives" >"$work/knives.log" 2>&1 &
+    pid=$!
+    poll 15 find_window || fail "no visible window named Form1 within 15 s"
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$WIDTH" -eq "$expected" ] \
+        || fail "at Xft.dpi $dpi and a factor of $factor the window is $WIDTH px wide, expected $expected"
+    # The scene's height at that scale, and a menu bar above it.
+    [ "$HEIGHT" -gt $((clientHeight * expected / clientWidth)) ] \
+        || fail "the window is $HEIGHT px high, no room for a menu bar"
+    alive || fail "the game ended"
+}
+
 scenario_exit() {
     start_game
     menu f e
@@ -389,7 +564,7 @@ scenario_exit() {
 }
 
 case "$scenario" in
-    presses | doubleclick | menus | blindfold | exit | framed | small_screen | resizes) "scenario_$scenario" ;;
+    presses | doubleclick | menus | blindfold | exit | framed | small_screen | resizes | buttons | storm | scaled) "scenario_$scenario" ;;
     *) echo "unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
 echo "PASS ($scenario)"

@@ -99,6 +99,25 @@ with_plugins
 run DISPLAY=":$number" "$game"
 refused "no platform plugin" "install the Debian package libqt6gui6"
 
+# Platforms that open but find no screen, where Qt gives up as the window is
+# created, and one that gives up as it opens: the Linux framebuffer without
+# a framebuffer device, or with one that is not there, and EGL without a DRM
+# device. Each is a refusal of ours, never Qt's abort.
+if [ -e /dev/fb0 ]; then
+    echo "linuxfb: skipped, this machine has a framebuffer"
+else
+    run QT_QPA_PLATFORM=linuxfb "$knives"
+    refused "linuxfb without a framebuffer" "Qt's platform plugin \"linuxfb\" found no screen"
+fi
+run QT_QPA_PLATFORM=linuxfb:fb=/dev/nonexistent "$knives"
+refused "linuxfb on a missing device" "Failed to open framebuffer /dev/nonexistent"
+if compgen -G '/dev/dri/card*' >/dev/null; then
+    echo "eglfs: skipped, this machine has a DRM device"
+else
+    run QT_QPA_PLATFORM=eglfs "$knives"
+    refused "eglfs without a display" "Qt could not start"
+fi
+
 # An 8-bit screen: Xvfb on a display number that Xvfb itself picks.
 exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -screen 0 640x480x8 -nolisten tcp >"$work/xvfb.log" 2>&1 &

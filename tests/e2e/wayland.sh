@@ -6,14 +6,19 @@
 # and keys reach the game as Wayland input; the protocol log (WAYLAND_DEBUG)
 # shows what the game asked for and the score box's text.
 #
-# usage: wayland.sh <path to knives> [maximised | states]
+# usage: wayland.sh <path to knives> [maximised | states | random SEED]
 #   maximised (the default): the window is maximised, then scores a press.
 #   states: maximised, fullscreen and no longer maximised, 300 ms apart, with
 #   weston's own key bindings, then it scores a press.
+#   random: 6 to 12 random toggles of maximised and fullscreen, 0 to 500 ms
+#   apart; then the window has the size the compositor gave it or, in neither
+#   state, the size it had at start, it is drawn, the compositor still hears
+#   the score box's text, and a press scores.
 set -euo pipefail
 
 knives=$1
 scenario=${2:-maximised}
+seed=${3:-1}
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -107,6 +112,60 @@ poll 5 logged 'set_app_id("io.github.knivesgame.Knives")' \
 poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
 score_is 0 || fail "the score box reads '$(score)' at start"
 
+# The window's geometry as the game last told the compositor, "x, y, w, h".
+geometry() {
+    grep -o 'set_window_geometry([0-9, -]*)' "$work/knives.log" | tail -n 1 | sed 's/.*(//; s/)//'
+}
+geometry_is() { [ "$(geometry)" = "$1" ]; }
+
+scenario_random() {
+    local normal
+    normal=$(geometry)
+    [ -n "$normal" ] || fail "the game told no window geometry"
+    RANDOM=$seed
+    local count=$((6 + RANDOM % 7)) i key keys="" maximised=0 fullscreen=0
+    xdotool mousemove --sync 5 5
+    for ((i = 0; i < count; i++)); do
+        if [ $((RANDOM % 2)) -eq 0 ]; then
+            key=m maximised=$((1 - maximised))
+        else
+            key=f fullscreen=$((1 - fullscreen))
+        fi
+        keys="$keys$key"
+        xdotool key --clearmodifiers "super+shift+$key"
+        sleep "0.$(printf '%03d' $((RANDOM % 501)))"
+    done
+    local expected=$normal
+    [ $((maximised + fullscreen)) -eq 0 ] || expected="0, 0, $outputWidth, $outputHeight"
+    poll 5 geometry_is "$expected" \
+        || fail "after '$keys' the window is ($(geometry)), expected ($expected)"
+    sleep 0.5
+    alive || fail "the game ended after the window states '$keys'"
+    geometry_is "$expected" || fail "after '$keys' the window settled at ($(geometry)), expected ($expected)"
+
+    # Drawn: the scene's window colour, found on the screen, and the first
+    # pixel of it the scene's top-left corner. Weston's on-screen keyboard
+    # may cover the window's lower part.
+    shot=$work/shot.png
+    local box=""
+    drawn() {
+        import -silent -window root "$shot"
+        box=$(convert "$shot" -fill black +opaque "#$windowColour" -format '%@' info:)
+        [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] \
+            && [ "${BASH_REMATCH[1]}" -ge $((clientWidth - 20)) ] && [ "${BASH_REMATCH[2]}" -ge 150 ]
+    }
+    poll 5 drawn || fail "after '$keys' the scene is not drawn (window colour over $box)"
+    local left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
+    # A press on the bare background above the heads scores, and the score
+    # box tells the compositor its new text.
+    xdotool mousemove --sync $((left + 200)) $((top + 20)) click 1
+    poll 5 score_is 500 || fail "after '$keys' and a press the compositor hears '$(score)', expected 500"
+    alive || fail "the game ended after '$keys' and a press"
+    echo "PASS (wayland random $seed: '$keys', $expected)"
+    exit 0
+}
+[ "$scenario" = random ] && scenario_random
+
 # Weston's key bindings Super+Shift+M and Super+Shift+F toggle the focused
 # window's maximised and fullscreen states; keys reach weston while the
 # pointer lies over its output. Either way the window ends up filling it.
@@ -155,7 +214,9 @@ new_area_bare() {
     sceneLeft=$(first_window_colour row 0 $((sceneTop + 10)) 20)
     [ "$sceneLeft" -ge 0 ] || { badPixel="the scene's left"; return 1; }
     local at x y
-    for at in "450 100" "700 300" "900 650" "200 550" "50 700"; do
+    # Weston's on-screen keyboard, there while the score box has the focus,
+    # covers the output's bottom middle (from 140 to 860 px, below 540 px).
+    for at in "450 100" "700 300" "900 650" "100 550" "50 700"; do
         read -r x y <<<"$at"
         [ "$(colour "$x" "$y")" = "$windowColour" ] || { badPixel="($x, $y) #$(colour "$x" "$y")"; return 1; }
     done

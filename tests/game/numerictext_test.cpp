@@ -166,12 +166,13 @@ TEST_F(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
     // give the table's score, or leave the text exactly as it was.
     for (const test::OddScore& c : test::oddScores()) {
         SCOPED_TRACE(c.name);
+        const NumericText numeric(c.separator);
         EXPECT_EQ(numeric.TextToNumber(c.text), c.value);
         setScore(c.text);
-        addToScore(500);
+        numeric.AddToScore(scene, changes, 500);
         EXPECT_EQ(score(), c.afterGain.value_or(c.text));
         setScore(c.text);
-        addToScore(-20);
+        numeric.AddToScore(scene, changes, -20);
         EXPECT_EQ(score(), c.afterLoss.value_or(c.text));
     }
 }

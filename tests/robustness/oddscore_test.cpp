@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QLocale>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,8 @@ TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
     // A blank box counts as 0, a text that is no number stays exactly as it was
     // entered, a number takes the amount; and the knife is thrown regardless.
     const OddScore& c = GetParam();
+    // The game reads the separator of the locale the run is in.
+    ASSERT_EQ(QLocale::system().decimalPoint().toStdString(), c.separator);
     for (const Press& p : kPresses) {
         SCOPED_TRACE(testing::Message() << "target " << static_cast<int>(p.target));
         enter(c);
@@ -114,7 +118,23 @@ TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, OddScoreTest, testing::ValuesIn(game::test::oddScores()),
+// The rows of the decimal separator this run's locale writes, and of texts a
+// player can enter: a text that is no UTF-8 cannot be.
+#ifdef KNIVES_TWO_BYTE_SEPARATOR
+const std::string kSeparator = game::test::kMomayyez;
+#else
+const std::string kSeparator = ".";
+#endif
+
+std::vector<OddScore> rowsOfThisLocale() {
+    std::vector<OddScore> rows;
+    for (const OddScore& c : game::test::oddScores())
+        if (c.separator == kSeparator && QString::fromStdString(c.text).toStdString() == c.text)
+            rows.push_back(c);
+    return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OddScoreTest, testing::ValuesIn(rowsOfThisLocale()),
                          [](const testing::TestParamInfo<OddScore>& info) {
                              return std::string(info.param.name);
                          });

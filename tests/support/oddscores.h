@@ -10,7 +10,7 @@
 namespace game::test {
 
 // A text the player may leave in the score box, and what the game makes of it
-// where the decimal separator is the point.
+// where the locale's decimal separator is the given one, the point mostly.
 struct OddScore {
     const char* name;
     std::string text;            // UTF-8
@@ -18,7 +18,11 @@ struct OddScore {
     // The score after +500 and after -20; nothing when the text must stay as it was.
     std::optional<std::string> afterGain;
     std::optional<std::string> afterLoss;
+    std::string separator = "."; // UTF-8
 };
+
+// The separator of Persian, Pashto and Arabic locales, two bytes in UTF-8.
+inline constexpr char kMomayyez[] = "\u066b";
 
 // Names a case in test listings instead of dumping a text of 32,767 characters.
 inline void PrintTo(const OddScore& c, std::ostream* os) { *os << c.name; }
@@ -68,6 +72,15 @@ inline const std::vector<OddScore>& oddScores() {
          "-1.79769313486231E+308", "-1.79769313486231E+308"},
         {"SmallestNormal", "2.2250738585072014e-308", 2.2250738585072014e-308, "500", "-20"},
         {"SmallestSubnormal", "4.9406564584124654e-324", 4.9406564584124654e-324, "500", "-20"},
+        // Where the separator takes two bytes: read whole, and written back.
+        {"TwoByteSeparator", "2\u066b5", 2.5, "502\u066b5", "-17\u066b5", kMomayyez},
+        {"TwoByteSeparatorAndExponent", "-0\u066b25e1", -2.5, "497\u066b5", "-22\u066b5",
+         kMomayyez},
+        {"PointWhereTheSeparatorIsTwoBytes", "2.5", none, stays, stays, kMomayyez},
+        {"FirstByteOfTheSeparatorOnly",
+         "2\xd9"
+         "5",
+         none, stays, stays, kMomayyez},
     };
     return table;
 }

@@ -4,7 +4,8 @@
 // The one main() of the tests that drive the real window. They run on Qt's
 // offscreen platform unless told otherwise, also when started by test
 // discovery, which does not pass the test environment on. A suite that must
-// judge texts in one locale names it in KNIVES_TEST_LOCALE. The scale settings
+// judge texts in one locale names it in KNIVES_TEST_LOCALE, and where that
+// locale was compiled for the tests, KNIVES_TEST_LOCPATH. The scale settings
 // are read as the game reads them.
 #include "ui/app/scaleenvironment.h"
 
@@ -13,15 +14,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 
 int main(int argc, char* argv[]) {
+#ifdef KNIVES_TEST_LOCPATH
+    setenv("LOCPATH", KNIVES_TEST_LOCPATH, 1);
+#endif
 #ifdef KNIVES_TEST_LOCALE
     setenv("LC_ALL", KNIVES_TEST_LOCALE, 1);
 #endif
     if (std::getenv("QT_QPA_PLATFORM") == nullptr)
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    ui::avoidPixelRatiosBelowOne();
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app = ui::createApplication(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

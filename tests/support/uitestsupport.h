@@ -29,10 +29,10 @@ struct TwipPoint {
     }
 };
 
-// Counts the double-click events a widget receives.
+// Counts the double-click events a window or widget receives.
 class DoubleClickCounter : public QObject {
 public:
-    explicit DoubleClickCounter(QWidget* widget) { widget->installEventFilter(this); }
+    explicit DoubleClickCounter(QObject* receiver) { receiver->installEventFilter(this); }
     int count() const { return m_count; }
     bool eventFilter(QObject*, QEvent* event) override {
         m_count += event->type() == QEvent::MouseButtonDblClick;

@@ -230,9 +230,9 @@ TEST_F(Presses, PositionIsConvertedToTwipsOnce) {
     const QPointF local(1000.0 / 15.0, 1500.0 / 15.0);
     // As the window delivers it: the position in the window too, in full.
     const QPointF inWindow = local + QPointF(view()->mapTo(&window(), QPoint(0, 0)));
-    QMouseEvent event(QEvent::MouseButtonPress, local, inWindow, view()->mapToGlobal(local),
+    QMouseEvent event(QEvent::MouseButtonPress, inWindow, inWindow, view()->mapToGlobal(local),
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(view(), &event);
+    QApplication::sendEvent(window().windowHandle(), &event);
     EXPECT_EQ(score(), QStringLiteral("-20"));
     EXPECT_NEAR(scene().element("ImgKnife", 0).rect.left, 1000.0f, 0.01f);
     EXPECT_NEAR(scene().element("ImgKnife", 0).rect.top, 1500.0f, 0.01f);
@@ -247,7 +247,7 @@ TEST_F(Presses, DoubleClickThrowsOneKnifeOnlyWithTheLeftButton) {
         TwipPoint first;
         const char* scoreAfter;
     };
-    DoubleClickCounter doubleClicks(view());
+    DoubleClickCounter doubleClicks(window().windowHandle());
     for (const Case& c :
          {Case{Qt::LeftButton, {2250, 450}, "500"}, Case{Qt::RightButton, {3750, 450}, "1500"},
           Case{Qt::MiddleButton, {4950, 450}, "2500"}}) {

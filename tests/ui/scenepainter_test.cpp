@@ -10,10 +10,12 @@
 #include "pictures/picturestore.h"
 #include "support/fakewindowhost.h"
 #include "ui/draw/bakedpictures.h"
+#include "ui/draw/devicegrid.h"
 #include "ui/draw/elementdrawer.h"
 #include "ui/draw/twipscale.h"
 
 #include <QPainter>
+#include <QtMath>
 
 #include <gtest/gtest.h>
 
@@ -86,7 +88,7 @@ TEST_F(ScenePainterTest, RepaintingTheDirtyRegionMatchesAFullRepaint) {
                                     qRound(5880 * screen.dotsPerInch / 1440)));
         QImage incremental = everything(painter, ratio);
         for (const Step& step : steps) {
-            const QRegion dirty = painter.noteChanges(step.act());
+            const QRegion dirty = painter.noteChanges(step.act(), {ratio, {}});
             EXPECT_FALSE(dirty.isEmpty()) << step.what;
             {
                 QPainter p(&incremental);
@@ -134,7 +136,7 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
             changes = router.press(buttons[step % 3], 0, x(random), y(random)).changes;
         {
             QPainter p(&incremental);
-            for (const QRect& rect : painter.noteChanges(changes))
+            for (const QRect& rect : painter.noteChanges(changes, {1, {}}))
                 painter.paint(p, rect);
         }
         if (step % 250 == 249) {
@@ -150,6 +152,82 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
     EXPECT_GT(beyond, 20);
 }
 
+// Random presses on random device pixels, whose corners mostly lie between
+// logical pixels, at every fractional ratio and at 2, with the widget starting
+// on a whole device pixel and part-way into one (below a menu bar 19 pixels
+// high at 1.5, say): repainting what each press reports gives exactly the
+// frame that drawing everything afresh gives, after every single press.
+TEST_F(ScenePainterTest, FractionalPressesRepaintAsAFullRepaintDoes) {
+    struct Origin {
+        const char* what;
+        QPointF device; // where the widget's top-left corner lies on the device
+    };
+    const Origin origins[] = {{"at the corner", {0, 0}},
+                              {"on a whole device pixel", {3, 29}},
+                              {"half-way into a device pixel", {0.5, 28.5}},
+                              {"a quarter into a device pixel", {1.25, 23.75}}};
+    const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    for (const qreal ratio : {1.25, 1.5, 1.75, 2.0}) {
+        int presses = 0;
+        for (const Origin& origin : origins) {
+            m_scene = game::BuildScene();
+            game::PointerRouter router(m_scene, m_rules);
+            ScenePainter painter(m_scene, m_store);
+            const DeviceGrid grid{ratio, origin.device};
+            const QSize client = painter.clientRect().size();
+            const QSize device = (QSizeF(client) * ratio).toSize() + QSize(4, 32);
+            const auto fresh = [&] {
+                QImage image(device, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::magenta);
+                return image;
+            };
+            const auto onGrid = [&](QPainter& p) { p.translate(origin.device / ratio); };
+            QImage incremental = fresh();
+            {
+                QPainter p(&incremental);
+                onGrid(p);
+                painter.paintEverything(p);
+            }
+            std::mt19937 random(static_cast<unsigned>(ratio * 100) + presses);
+            std::uniform_int_distribution<int> column(0, qFloor(client.width() * ratio) - 1);
+            std::uniform_int_distribution<int> row(0, qFloor(client.height() * ratio) - 1);
+            for (int step = 0; step < 40; ++step, ++presses) {
+                // The platform reports a press on a device pixel at its corner.
+                const QPointF at(
+                    (column(random) - origin.device.x() + std::ceil(origin.device.x())) / ratio,
+                    (row(random) - origin.device.y() + std::ceil(origin.device.y())) / ratio);
+                const game::SceneChanges changes =
+                    router
+                        .press(buttons[step % 3], 0, static_cast<float>(at.x() * 15),
+                               static_cast<float>(at.y() * 15))
+                        .changes;
+                {
+                    QPainter p(&incremental);
+                    onGrid(p);
+                    ASSERT_EQ(DeviceGrid::of(p), grid);
+                    for (const QRect& rect : painter.noteChanges(changes, grid))
+                        painter.paint(p, rect);
+                }
+                QImage reference = fresh();
+                {
+                    QPainter p(&reference);
+                    onGrid(p);
+                    painter.paintEverything(p);
+                }
+                int stale = 0;
+                for (int y = 0; y < reference.height(); ++y)
+                    for (int x = 0; x < reference.width(); ++x)
+                        stale += incremental.pixel(x, y) != reference.pixel(x, y);
+                ASSERT_EQ(stale, 0)
+                    << "stale device pixels after the press at (" << at.x() << ", " << at.y()
+                    << ") px, ratio " << ratio << ", origin " << origin.what;
+            }
+        }
+        EXPECT_GE(presses, 150);
+    }
+}
+
 // On a screen of twice the density each picture is scaled once, from its own
 // pixels straight to the device pixels.
 TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
@@ -160,7 +238,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 
     // The crate is opaque: its rectangle shows exactly the scaled source.
     const game::SceneElement& crate = m_scene.element("Image8");
-    const QRect device = TwipScale().devicePixels(crate.rect, ratio);
+    const QRect device = TwipScale().devicePixels(crate.rect, {ratio, {}});
     EXPECT_EQ(device, QRect(160, 608, 194, 114));
     const QImage expected =
         m_store.GetPicture(game::PictureId::PicCrate)
@@ -176,7 +254,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
     // A head over the window colour: the source scaled once and laid over it,
     // so its cut-out edge blends into the window colour and nothing lighter.
     const game::SceneElement& head = m_scene.element("Image1");
-    const QRect headDevice = TwipScale().devicePixels(head.rect, ratio);
+    const QRect headDevice = TwipScale().devicePixels(head.rect, {ratio, {}});
     QImage alone(headDevice.size(), QImage::Format_ARGB32_Premultiplied);
     alone.fill(QColor(192, 192, 255));
     {
@@ -188,7 +266,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
                 .scaled(headDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     // Rows above the body's top.
-    const int bodyTop = TwipScale().devicePixels(m_scene.element("Image6").rect, ratio).top();
+    const int bodyTop = TwipScale().devicePixels(m_scene.element("Image6").rect, {ratio, {}}).top();
     int mismatches = 0;
     for (int y = 0; headDevice.y() + y < bodyTop; ++y) {
         for (int x = 0; x < headDevice.width(); ++x)
@@ -229,7 +307,8 @@ TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
 TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
     const TwipScale scale(120);
     EXPECT_EQ(scale.toPixelSize(5505, 5880), QSize(459, 490));
-    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect, 1), QRect(100, 380, 122, 72));
+    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect, {1, {}}),
+              QRect(100, 380, 122, 72));
     EXPECT_EQ(scale.nearestPixels(m_scene.element("TxtPoints").rect), QRect(70, 460, 371, 24));
     EXPECT_EQ(scale.toTwips(QPointF(100.5, 2)), QPointF(1206, 24));
     EXPECT_EQ(TwipScale(96).twipsPerPixel(), 15.0f);

@@ -30,9 +30,9 @@ TEST(TwipScaleTest, EdgesThatMeetInTwipsMeetOnTheDevice) {
                 for (std::size_t i = 0; i + 2 < edges.size(); ++i) {
                     const float a = edges[i], b = edges[i + 1], c = edges[i + 2];
                     const QRect left =
-                        scale.devicePixels({a, a, b - a, b - a}, ratio, {origin, origin});
+                        scale.devicePixels({a, a, b - a, b - a}, {ratio, {origin, origin}});
                     const QRect right =
-                        scale.devicePixels({b, b, c - b, c - b}, ratio, {origin, origin});
+                        scale.devicePixels({b, b, c - b, c - b}, {ratio, {origin, origin}});
                     EXPECT_EQ(left.right() + 1, right.left())
                         << a << "|" << b << "|" << c << " at " << ratio << ", " << dotsPerInch
                         << " dpi, origin " << origin;
@@ -50,7 +50,7 @@ TEST(TwipScaleTest, DevicePixelsAreThoseWhosePressLandsInside) {
     for (const qreal ratio : {0.5, 0.75, 1.0, 1.25, 1.5, 1.75, 2.0}) {
         for (const qreal origin : {0.0, 28.5, 23.75}) {
             const TwipScale scale(96);
-            const QRect device = scale.devicePixels(head, ratio, {origin, origin});
+            const QRect device = scale.devicePixels(head, {ratio, {origin, origin}});
             for (int d = device.left() - 3; d <= device.right() + 3; ++d) {
                 const QPointF twips = scale.toTwips(QPointF((d - origin) / ratio, 0));
                 const bool inside = static_cast<float>(twips.x()) >= head.left &&

@@ -2,8 +2,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QApplication>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace ui {
@@ -21,14 +23,13 @@ struct ScaleEnvironment {
 
     static ScaleEnvironment current();
 
-    // The same physical sizes with every ratio the settings give at 1 or
-    // more: the smallest factor's shortfall below 1 moves into the logical
-    // dpi, taken as 96 where QT_FONT_DPI does not name it. Where no factor
-    // falls below 1 the settings come back unchanged. The platform's own dpi
-    // is not known before the application exists, so on a screen that Qt
-    // would scale up by itself (Xft.dpi 192, say) a factor below 1 makes the
-    // window smaller than Qt would have.
-    ScaleEnvironment withoutRatiosBelowOne() const;
+    // The same physical sizes with every ratio at 1 or more, for settings
+    // that gave the screens a smallest ratio of smallestRatio, the platform's
+    // own factor included: the shortfall below 1 moves into the logical dpi,
+    // taken as 96 where QT_FONT_DPI does not name it, and the screens listed
+    // in QT_SCREEN_SCALE_FACTORS keep their sizes relative to each other.
+    // Where no ratio falls below 1 the settings come back unchanged.
+    ScaleEnvironment withoutRatiosBelowOne(qreal smallestRatio) const;
 
     // Sets the variables for a QApplication created after this.
     void apply() const;
@@ -36,8 +37,9 @@ struct ScaleEnvironment {
     bool operator==(const ScaleEnvironment&) const = default;
 };
 
-// Rewrites the environment's scale settings before the application object is
-// created, so that no window has a ratio below 1.
-void avoidPixelRatiosBelowOne();
+// Creates the application object. Where the scale settings gave a screen a
+// ratio below 1, the program starts again with the settings rewritten (Qt
+// reads them once per process), so that no window has a ratio below 1.
+std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
 } // namespace ui

@@ -3,12 +3,14 @@
 #include "ui/app/session.h"
 
 #include "ui/app/scaleenvironment.h"
+#include "ui/platform/platform.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QString>
+#include <QWindow>
 
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +34,16 @@ namespace {
 bool isSet(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0';
+}
+
+// Qt's own first sentence of a message, without the advice that follows it.
+QString firstSentence(const QString& text) {
+    QString first = text.section(QLatin1Char('\n'), 0, 0);
+    const qsizetype end = first.indexOf(QLatin1String(". "));
+    if (end >= 0) {
+        first.truncate(end + 1);
+    }
+    return first;
 }
 
 // One platform plugin Qt tried while it opened the platform: either it was not
@@ -105,13 +117,7 @@ QString refusal(const OpeningMessages& messages, const QString& fatal) {
     if (!messages.attempts.isEmpty()) {
         return refusalFor(messages.attempts.front());
     }
-    // Qt's own first sentence, without the advice that follows it.
-    QString first = fatal.section(QLatin1Char('\n'), 0, 0);
-    const qsizetype end = first.indexOf(QLatin1String(". "));
-    if (end >= 0) {
-        first.truncate(end + 1);
-    }
-    return QStringLiteral("Qt could not start: %1").arg(first);
+    return QStringLiteral("Qt could not start: %1").arg(firstSentence(fatal));
 }
 
 void holdOpeningMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
@@ -145,6 +151,30 @@ void passOnOpeningMessages() {
     messages.held.clear();
 }
 
+QtMessageHandler& handlerAfterOpening() {
+    static QtMessageHandler handler = nullptr;
+    return handler;
+}
+
+// From the platform's opening on: Qt's messages go where they went before, but
+// a fatal one (Qt gives up while it creates the window, say) ends in one line
+// of ours and status 1, never in Qt's abort and a core.
+void endOnFatal(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type != QtFatalMsg) {
+        if (const QtMessageHandler previous = handlerAfterOpening())
+            previous(type, context, text);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, text)));
+        return;
+    }
+    bool shown = false;
+    for (const QWindow* window : QGuiApplication::topLevelWindows())
+        shown = shown || window->isExposed();
+    std::fprintf(stderr, "knives: Qt %s: %s\n", shown ? "gave up" : "could not start",
+                 qPrintable(firstSentence(text)));
+    std::_Exit(1);
+}
+
 } // namespace
 
 Session::Session(char* programName) : m_argv{programName, nullptr} {}
@@ -158,10 +188,26 @@ bool Session::open() {
                              "WAYLAND_DISPLAY is set\n");
         return false;
     }
-    avoidPixelRatiosBelowOne();
     const QtMessageHandler previous = qInstallMessageHandler(holdOpeningMessage);
-    m_application = std::make_unique<QApplication>(m_argc, m_argv);
-    qInstallMessageHandler(previous);
+    m_application = createApplication(m_argc, m_argv);
+    if (QGuiApplication::screens().isEmpty()) {
+        // The platform opened without a screen (linuxfb without a framebuffer,
+        // say): Qt would give up as the window is created. Its own reason is
+        // the first thing it said.
+        const OpeningMessages& messages = openingMessages();
+        const QString reason =
+            messages.held.isEmpty()
+                ? QString()
+                : QStringLiteral(" (%1)").arg(firstSentence(messages.held.front().text));
+        std::fprintf(stderr, "knives: Qt's platform plugin \"%s\" found no screen%s\n",
+                     qPrintable(QGuiApplication::platformName()), qPrintable(reason));
+        // Qt would abort here, and tears such a platform down only in part
+        // (linuxfb leaves its input handlers), so the game leaves at once.
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    handlerAfterOpening() = previous;
+    qInstallMessageHandler(endOnFatal);
     passOnOpeningMessages();
 
     // Lets the desktop match the window to its entry and icon, on Wayland too.
@@ -181,7 +227,7 @@ bool Session::open() {
 }
 
 int Session::leave(int status) {
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+    if (onWayland()) {
         // Qt 6.4's Wayland client now and then hangs for good while it closes
         // its connection (the destructor waits on its event thread, stuck in
         // wl_display_read_events), leaving a process with no window behind.

@@ -17,11 +17,6 @@ QColor toColor(const game::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blu
 
 } // namespace
 
-DeviceGrid DeviceGrid::of(const QPainter& painter) {
-    const QTransform toDevice = painter.deviceTransform();
-    return DeviceGrid{toDevice.m11(), QPointF(toDevice.dx(), toDevice.dy())};
-}
-
 ElementDrawer::ElementDrawer(const game::Scene& scene, const pictures::PictureStore& store)
     : m_scene(scene), m_store(store) {}
 
@@ -76,16 +71,13 @@ void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& ele
         twips.height = m_scale.toTwips(picture.height());
     }
     const DeviceGrid grid = DeviceGrid::of(painter);
-    const QRect device = m_scale.devicePixels(twips, grid.ratio, grid.origin);
+    const QRect device = m_scale.devicePixels(twips, grid);
     if (device.isEmpty())
         return;
     const QImage& image = scaledPicture(*element.picture, device.size());
     // The image already has the device size and lands on whole device pixels,
     // so the painter copies it pixel for pixel instead of filtering it again.
-    painter.drawImage(QRectF((device.x() - grid.origin.x()) / grid.ratio,
-                             (device.y() - grid.origin.y()) / grid.ratio,
-                             device.width() / grid.ratio, device.height() / grid.ratio),
-                      image);
+    painter.drawImage(grid.toWidget(device), image);
 }
 
 void ElementDrawer::drawLabel(QPainter& painter, const game::SceneElement& element) {

@@ -4,6 +4,7 @@
 
 #include "game/pictureid.h"
 #include "game/scene.h"
+#include "ui/draw/devicegrid.h"
 #include "ui/draw/twipscale.h"
 
 #include <QFont>
@@ -26,15 +27,6 @@ class PictureStore;
 }
 
 namespace ui {
-
-// How a painter lays the widget onto its device: device pixels to a logical
-// pixel, and the device position of the widget's top-left corner, which need
-// not fall on a device pixel's corner.
-struct DeviceGrid {
-    qreal ratio = 1;
-    QPointF origin;
-    static DeviceGrid of(const QPainter& painter);
-};
 
 // Draws one element of the scene, a picture or the label, at the scale it
 // holds, and says which widget pixels that touches. Owns the pictures scaled

@@ -7,7 +7,6 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <cmath>
 
 namespace ui {
 
@@ -23,13 +22,9 @@ void LowerLayer::noteChanges(const game::SceneChanges& changes) {
 }
 
 const QImage& LowerLayer::image(QSize widgetSize, const DeviceGrid& grid, ElementDrawer& drawer) {
-    const QPointF phase(grid.origin.x() - std::floor(grid.origin.x()),
-                        grid.origin.y() - std::floor(grid.origin.y()));
-    const auto reach = [&](int pixels, qreal corner) {
-        return static_cast<int>(std::ceil(corner + pixels * grid.ratio - 1e-6));
-    };
-    const QSize deviceSize(reach(widgetSize.width(), phase.x()),
-                           reach(widgetSize.height(), phase.y()));
+    const QPointF phase = grid.phase();
+    const QSize deviceSize(grid.edge(widgetSize.width(), phase.x()),
+                           grid.edge(widgetSize.height(), phase.y()));
     if (!m_valid || m_scale != drawer.scale() || m_image.size() != deviceSize ||
         m_image.devicePixelRatio() != grid.ratio || m_phase != phase) {
         m_phase = phase;

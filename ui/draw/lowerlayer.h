@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/scene.h"
+#include "ui/draw/devicegrid.h"
 #include "ui/draw/twipscale.h"
 
 #include <QImage>
@@ -17,7 +18,6 @@ class QPainter;
 namespace ui {
 
 class ElementDrawer;
-struct DeviceGrid;
 
 // Everything beneath the template knife, kept as one image in device pixels:
 // the window colour, the figures, the crates and every thrown knife. Knives

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/scene.h"
+#include "ui/draw/devicegrid.h"
 #include "ui/draw/elementdrawer.h"
 #include "ui/draw/lowerlayer.h"
 #include "ui/draw/twipscale.h"
@@ -39,16 +40,17 @@ public:
     // so its cost does not grow with the number of knives.
     void paint(QPainter& painter, const QRect& dirtyWidgetRect);
 
-    // Takes note of what a handler changed and gives the widget pixels to repaint.
-    QRegion noteChanges(const game::SceneChanges& changes);
+    // Takes note of what a handler changed and gives the widget pixels to
+    // repaint on the device grid the widget is painted on.
+    QRegion noteChanges(const game::SceneChanges& changes, const DeviceGrid& grid);
 
     // Draws the whole client area from scratch: the reference any faster
     // path must match pixel for pixel.
     void paintEverything(QPainter& painter);
 
     // The widget pixels to repaint for the changes a handler made: where each
-    // drawn element was before and where it is now.
-    QRegion dirtyRegion(const game::SceneChanges& changes) const;
+    // drawn element was before and where it is now, on the given grid.
+    QRegion dirtyRegion(const game::SceneChanges& changes, const DeviceGrid& grid) const;
 
     // The conversion between twips and widget pixels; the widget takes it from
     // its screen.
@@ -64,18 +66,18 @@ public:
 private:
     // Draws the elements at and above the given stacking position that reach
     // into the rectangle, bottom first, over whatever lies beneath them.
-    void drawFrom(QPainter& painter, std::size_t bottomPosition, const QRect& dirtyWidgetRect);
+    void drawFrom(QPainter& painter, std::size_t bottomPosition, const QRect& dirtyWidgetRect,
+                  const DeviceGrid& grid);
     // The widget pixels that drawing an element with the given rectangle may
-    // change: the drawer's rectangle, widened by the device pixels that its
-    // edges and the clip may round to.
-    QRect reach(const game::SceneElement& element, const game::RectF& twips) const;
+    // change on a grid: the drawer's rectangle, widened by the device pixels
+    // that its edges and the clip may round to.
+    QRect reach(const game::SceneElement& element, const game::RectF& twips,
+                const DeviceGrid& grid) const;
 
     const game::Scene& m_scene;
     ElementDrawer m_drawer;
     LowerLayer m_layer;
     QSize m_clientSize;
-    // The margin reach() adds, for the device grid of the last paint.
-    int m_reachMargin = 0;
 };
 
 } // namespace ui

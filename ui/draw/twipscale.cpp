@@ -34,21 +34,15 @@ QRect TwipScale::nearestPixels(const game::RectF& twips) const {
                  qRound(twips.width / m_twipsPerPixel), qRound(twips.height / m_twipsPerPixel));
 }
 
-QRect TwipScale::devicePixels(const game::RectF& twips, qreal devicePixelRatio,
-                              QPointF deviceOrigin) const {
-    // The first device pixel whose corner lies on or past the edge. The
-    // product and the quotient are exact where the edge falls on a device
-    // pixel's corner at the usual ratios; the tolerance keeps an edge that
-    // lands there from moving a whole pixel on a rounding error.
+QRect TwipScale::devicePixels(const game::RectF& twips, const DeviceGrid& grid) const {
     const auto edge = [&](float twipsEdge, qreal origin) {
-        return static_cast<int>(std::ceil(static_cast<double>(twipsEdge) * devicePixelRatio /
-                                              static_cast<double>(m_twipsPerPixel) +
-                                          origin - 1e-6));
+        return grid.edge(static_cast<double>(twipsEdge) / static_cast<double>(m_twipsPerPixel),
+                         origin);
     };
-    const int left = edge(twips.left, deviceOrigin.x());
-    const int top = edge(twips.top, deviceOrigin.y());
-    const int right = edge(twips.right(), deviceOrigin.x());
-    const int bottom = edge(twips.bottom(), deviceOrigin.y());
+    const int left = edge(twips.left, grid.origin.x());
+    const int top = edge(twips.top, grid.origin.y());
+    const int right = edge(twips.right(), grid.origin.x());
+    const int bottom = edge(twips.bottom(), grid.origin.y());
     return QRect(left, top, right - left, bottom - top);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/geometry.h"
+#include "ui/draw/devicegrid.h"
 
 #include <QPointF>
 #include <QRect>
@@ -41,16 +42,12 @@ public:
     // The nearest whole logical pixels, for the toolkit's own controls.
     QRect nearestPixels(const game::RectF& twips) const;
 
-    // The device pixels a rectangle covers at the given ratio, on a device
-    // whose pixel grid has the widget's top-left corner at deviceOrigin (a
-    // widget may start part-way into a device pixel: a menu bar 19 pixels
-    // high ends at device row 28.5 at a ratio of 1.5). A device pixel belongs
+    // The device pixels a rectangle covers on a device grid. A device pixel belongs
     // to the rectangle when its top-left corner does, which is where the
     // platform reports a press on it, so each pixel drawn for an element is
     // one whose press reaches that element. Each edge is placed on its own, so
     // neighbours that meet in twips meet on screen.
-    QRect devicePixels(const game::RectF& twips, qreal devicePixelRatio,
-                       QPointF deviceOrigin = QPointF()) const;
+    QRect devicePixels(const game::RectF& twips, const DeviceGrid& grid) const;
 
     // A size in twips as whole logical pixels, rounded.
     QSize toPixelSize(float widthTwips, float heightTwips) const;

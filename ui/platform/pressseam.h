@@ -1,0 +1,61 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "game/gamerules.h"
+
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+
+#include <functional>
+
+class QMouseEvent;
+class QTabletEvent;
+class QWidget;
+class QWindow;
+
+namespace ui {
+
+// Where every pointer event of the window arrives before Qt hands it to a
+// widget: mouse presses and double-clicks, the presses Qt makes of touches,
+// pen presses, wheels and buttons the game has no use for. Each becomes at
+// most one press of the scene, in twips, from the position the platform
+// reported with its fractions, or nothing; Qt picks a widget by the position
+// rounded to whole logical pixels, which along the client area's last device
+// pixels is not the scene's. Buttons 1 to 3 throw; any other button is taken
+// where it lands and does nothing. Presses on the toolkit's controls (the
+// score box, the enabled blindfold panel, the menu bar) are theirs and pass
+// on untouched; nothing is ever sent on from one widget to another.
+class PressSeam : public QObject {
+public:
+    // A press of the game's, at a position in the scene widget in logical
+    // pixels with their fractions.
+    using Press = std::function<void(game::MouseButton, game::ShiftState, QPointF)>;
+
+    // `scene` is the widget that shows the scene, `press` what takes its presses.
+    PressSeam(QWidget* window, QWidget* scene, Press press);
+
+    // Watches the window's platform window. Called again whenever the window
+    // has a new one; watching the same one twice changes nothing.
+    void watch(QWindow* handle);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The widget of the window's own that takes presses at a position in the
+    // window's logical pixels, as Qt picks it; none for the scene.
+    QWidget* controlAt(const QPointF& windowPosition) const;
+    bool mouse(QMouseEvent* event);
+    bool tablet(QTabletEvent* event);
+
+    QWidget* m_window;
+    QWidget* m_scene;
+    Press m_press;
+    QPointer<QWindow> m_handle;
+    // A pen press went to the scene and the pen has not left the surface yet.
+    bool m_penStroke = false;
+};
+
+} // namespace ui
