@@ -2,92 +2,135 @@
 // SPDX-License-Identifier: MIT
 #include "ui/windowicon.h"
 
-#include <QDirIterator>
+#include "ui/bakedicon.h"
+
 #include <QEvent>
-#include <QIconEngine>
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
+#include <thread>
 #include <utility>
 
 namespace ui {
 
 namespace {
 
-// The built-in window icon, the hicolor PNGs compiled into the program. A
-// QIcon decodes every file it is given at once; this one hands them to its
-// QIcon only when something asks for a picture, so a platform that shows no
-// window icon never decodes them.
-class BuiltInIconEngine : public QIconEngine {
-public:
-    BuiltInIconEngine() {
-        QDirIterator files(QStringLiteral(":/windowicon"), QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext())
-            m_files.append(files.next());
+// The built-in icon, every hicolor size, from the pixels baked into the game.
+QIcon builtInIcon() {
+    QIcon icon;
+    for (std::size_t i = 0; i < kBakedIconSizeCount; ++i) {
+        const BakedIconSize& baked = kBakedIconSizes[i];
+        const QImage image(reinterpret_cast<const uchar*>(baked.pixels), baked.size, baked.size,
+                           baked.size * 4, QImage::Format_ARGB32);
+        // Kept as they are: X11 takes icons in this format, and converts none.
+        icon.addPixmap(QPixmap::fromImage(image, Qt::NoFormatConversion));
     }
+    return icon;
+}
 
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
-               QIcon::State state) override {
-        icon().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    // The sizes asked of an engine are device pixels: a ratio of 1 keeps the
-    // icon from applying the application's own ratio a second time.
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return pixmap(size, mode, state).size();
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-        return icon().pixmap(size, 1.0, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
-        return icon().availableSizes(mode, state);
-    }
-    // Asked as soon as the icon is set; answered without decoding.
-    bool isNull() override { return m_files.isEmpty() && m_icon.isNull(); }
-    QIconEngine* clone() const override { return new BuiltInIconEngine(*this); }
-
-private:
-    const QIcon& icon() {
-        for (const QString& file : std::exchange(m_files, {}))
-            m_icon.addFile(file);
-        return m_icon;
-    }
-
-    QStringList m_files; // not yet handed to the icon
-    QIcon m_icon;
+// What the theme has for the desktop id, every size it offers as the platform
+// would ask for it; nothing where it has no icon.
+struct ThemePictures {
+    QList<QImage> images;
+    QIcon icon; // made on the lookup's thread
+    // The lookup could not draw the pictures off the event loop's thread (a
+    // platform without pixmaps there): the loop then looks the icon up itself.
+    bool drawnHere = true;
 };
 
-// Watches for the first paint, then sets the icon from the event loop, after
-// the paint has been flushed to the screen, and goes.
+ThemePictures lookUpTheme() {
+    ThemePictures found;
+    const QIcon themed = QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID));
+    if (themed.isNull())
+        return found;
+    for (const QSize& size : themed.availableSizes()) {
+        QImage image = themed.pixmap(size, 1.0).toImage();
+        if (image.isNull()) {
+            found.drawnHere = false;
+            return found;
+        }
+        found.images.append(std::move(image));
+    }
+    return found;
+}
+
+QIcon iconOf(ThemePictures found) {
+    if (!found.drawnHere)
+        return QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID), builtInIcon());
+    if (found.images.isEmpty())
+        return found.icon.isNull() ? builtInIcon() : found.icon;
+    QIcon icon;
+    for (QImage& image : found.images)
+        icon.addPixmap(QPixmap::fromImage(std::move(image)));
+    return icon;
+}
+
+// Looks the theme up on a thread of its own from the moment it is made, and
+// once the painted widget's first paint is out and the lookup has finished,
+// sets the icon from the event loop and goes.
+//
+// Qt's icon loader keeps no lock; nothing else of the window looks icons up
+// while it is built and shown, and the icon is set only after the thread has
+// ended.
 class IconAfterFirstFrame : public QObject {
 public:
     IconAfterFirstFrame(QWidget* window, QWidget* painted) : QObject(painted), m_window(window) {
         painted->installEventFilter(this);
+        m_lookup = std::thread([this] {
+            ThemePictures found = lookUpTheme();
+            if (found.drawnHere && found.images.isEmpty())
+                found.icon = builtInIcon();
+            QMetaObject::invokeMethod(
+                this,
+                [this, found = std::move(found)]() mutable {
+                    m_lookup.join();
+                    m_found = std::move(found);
+                    m_lookedUp = true;
+                    setWhenBothDone();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    ~IconAfterFirstFrame() override {
+        if (m_lookup.joinable())
+            m_lookup.join();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
+        if (event->type() == QEvent::Paint && !m_painted1) {
+            m_painted1 = true;
             watched->removeEventFilter(this);
-            QTimer::singleShot(0, m_window, [window = m_window] {
-                if (window)
-                    window->setWindowIcon(knifeIcon());
-            });
-            deleteLater();
+            // Queued, so the paint itself and its flush finish first.
+            QMetaObject::invokeMethod(this, &IconAfterFirstFrame::setWhenBothDone,
+                                      Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
+    void setWhenBothDone() {
+        if (!m_lookedUp || !m_painted1 || m_set)
+            return;
+        m_set = true;
+        if (m_window)
+            m_window->setWindowIcon(iconOf(std::move(m_found)));
+        deleteLater();
+    }
+
     QPointer<QWidget> m_window;
+    std::thread m_lookup;
+    ThemePictures m_found;
+    bool m_lookedUp = false;
+    bool m_painted1 = false;
+    bool m_set = false;
 };
 
 } // namespace
-
-QIcon knifeIcon() {
-    return QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID), QIcon(new BuiltInIconEngine));
-}
 
 void setIconAfterFirstFrame(QWidget* window, QWidget* painted) {
     new IconAfterFirstFrame(window, painted);
