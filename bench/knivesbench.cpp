@@ -17,6 +17,7 @@
 #include "floorwindow.h"
 #include "game/gamerules.h"
 #include "game/scene.h"
+#include "game/thrownknives.h"
 #include "presstiming.h"
 #include "ui/mainwindow.h"
 #include "ui/scenewidget.h"
@@ -578,6 +579,11 @@ void measureMemory(const char* self, int knives) {
     report("memory.fixed_resident", {static_cast<double>(fixedResident)});
     report("memory.fixed_heap", {static_cast<double>(fixedHeap)});
     report("memory.knives", {static_cast<double>(thrown)});
+    report("memory.record", {static_cast<double>(game::ThrownKnives::kBytesPerKnife)});
+    // Its place, two floats, and four bits: whether it shows, whether it
+    // answers presses, and which of the three looks a game gives knives (the
+    // knife's, the kiss's, the knife's picture at the kiss's size).
+    report("memory.must_hold", {2 * sizeof(float) + 4 / 8.0});
 }
 
 // ---------------------------------------------------------------- the table

@@ -48,6 +48,9 @@ public:
     // How many different looks the knives may have between them.
     static constexpr std::size_t kMostLooks = 64;
 
+    // What a knife takes in the deques above the index: its place and its byte.
+    static constexpr std::size_t kBytesPerKnife = 2 * sizeof(float) + sizeof(std::uint8_t);
+
     ThrownKnives(float width, float height);
 
     std::size_t size() const { return m_places.size(); }
