@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/mainwindow.h"
 
+#include "ui/presswarmup.h"
 #include "ui/scenewidget.h"
 #include "ui/windowicon.h"
 
@@ -48,6 +49,7 @@ MainWindow::MainWindow(QWidget* parent)
     m_view = new SceneWidget(m_scene, m_router, m_store, this);
     setCentralWidget(m_view);
     setIconAfterFirstFrame(this, m_view);
+    rehearsePressesAfterFirstFrame(m_view, m_scene, systemNumericText());
     showCheckMarks();
 }
 
