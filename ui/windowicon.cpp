@@ -73,9 +73,11 @@ QIcon iconOf(ThemePictures found) {
 // once the painted widget's first paint is out and the lookup has finished,
 // sets the icon from the event loop and goes.
 //
-// Qt's icon loader keeps no lock; nothing else of the window looks icons up
-// while it is built and shown, and the icon is set only after the thread has
-// ended.
+// Qt's icon loader keeps no lock. The window touches it once while it is
+// built, before the thread starts (the menu bar asks the style for an icon,
+// which reads the theme's name); nothing of it does while it is shown and
+// waits for its first frame, which is when the lookup runs, and the icon is
+// set only after the thread has ended.
 class IconAfterFirstFrame : public QObject {
 public:
     IconAfterFirstFrame(QWidget* window, QWidget* painted) : QObject(painted), m_window(window) {
