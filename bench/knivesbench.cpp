@@ -765,7 +765,7 @@ int main(int argc, char* argv[]) {
     const bool memoryOnly = argc > 2 && std::strcmp(argv[1], "--memory-probe") == 0;
     if (!memoryOnly && (wanted("startup") || wanted("presses") || wanted("late")))
         measureStartups(wanted("startup") ? (quick ? 2 : 100) : 0,
-                        wanted("presses") ? (quick ? 1 : 40) : 0,
+                        wanted("presses") ? (quick ? 1 : 60) : 0,
                         wanted("late") ? (quick ? 1 : 15) : 0);
     if (!memoryOnly && !wanted("press") && !wanted("repaint") && !wanted("memory"))
         return 0;
