@@ -102,14 +102,15 @@ void reportFailed(const std::string& key) {
 
 // ---------------------------------------------------------------- start-up
 
-// How long any one process the bench starts may take before it is killed and
-// its row reported failed.
-constexpr int kProbeSeconds = 15;
+// How long a start-up probe, and the memory probe, may take before it is
+// killed and its row reported failed.
+constexpr int kStartupProbeSeconds = 15;
+constexpr int kMemoryProbeSeconds = 30;
 
 // Starts a program with the arguments and reads what it writes, for at most
-// kProbeSeconds; gives false unless it ended of itself with status 0. Sets
-// started to the steady clock right before the process was started.
-bool runLimited(std::vector<std::string> args, std::string& text, long long& started) {
+// the seconds given; gives false unless it ended of itself with status 0.
+// Sets started to the steady clock right before the process was started.
+bool runLimited(std::vector<std::string> args, int seconds, std::string& text, long long& started) {
     int out[2];
     if (pipe(out) != 0)
         return false;
@@ -121,9 +122,15 @@ bool runLimited(std::vector<std::string> args, std::string& text, long long& sta
     for (std::string& arg : args)
         argv.push_back(arg.data());
     argv.push_back(nullptr);
+    // In a process group of its own, so that a kill takes whatever it started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
     started = bench::steadyNanoseconds();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
@@ -131,7 +138,7 @@ bool runLimited(std::vector<std::string> args, std::string& text, long long& sta
         return false;
     }
     text.clear();
-    const long long deadline = started + kProbeSeconds * 1'000'000'000LL;
+    const long long deadline = started + seconds * 1'000'000'000LL;
     bool timedOut = false;
     for (;;) {
         const long long left = deadline - bench::steadyNanoseconds();
@@ -153,11 +160,11 @@ bool runLimited(std::vector<std::string> args, std::string& text, long long& sta
     }
     close(out[0]);
     if (timedOut)
-        kill(pid, SIGKILL);
+        kill(-pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     if (timedOut)
-        std::fprintf(stderr, "%s killed after %d s\n", args[0].c_str(), kProbeSeconds);
+        std::fprintf(stderr, "%s killed after %d s\n", args[0].c_str(), seconds);
     return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
@@ -175,7 +182,7 @@ bool runProbe(const char* program, const char* mode, ProbeRun& run) {
         args.emplace_back(mode);
     std::string text;
     long long started = 0;
-    if (!runLimited(args, text, started))
+    if (!runLimited(args, kStartupProbeSeconds, text, started))
         return false;
     std::istringstream lines(text);
     std::string word;
@@ -563,7 +570,8 @@ void measureMemory(const char* self, int knives) {
     std::size_t thrown = 0;
     std::string text;
     long long started = 0;
-    const bool ran = runLimited({self, "--memory-probe", std::to_string(knives)}, text, started);
+    const bool ran = runLimited({self, "--memory-probe", std::to_string(knives)},
+                                kMemoryProbeSeconds, text, started);
     const bool read = ran && std::sscanf(text.c_str(), "%ld %ld %ld %ld %zu", &fixedResident,
                                          &resident, &fixedHeap, &heap, &thrown) == 5;
     if (!read || thrown != static_cast<std::size_t>(knives)) {
