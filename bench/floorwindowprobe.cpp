@@ -12,5 +12,5 @@ int main(int argc, char* argv[]) {
     bench::StartupReport report(app, &window, window.client(), window.client()->scoreBox(), false,
                                 argc, argv);
     window.start();
-    bench::leave(QApplication::exec());
+    return bench::leave(QApplication::exec());
 }

@@ -14,5 +14,5 @@ int main(int argc, char* argv[]) {
     bench::StartupReport report(app, &window, window.sceneWidget(),
                                 window.sceneWidget()->scoreBox(), true, argc, argv);
     window.start();
-    bench::leave(QApplication::exec());
+    return bench::leave(QApplication::exec());
 }

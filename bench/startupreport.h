@@ -47,14 +47,17 @@ private:
     int m_depth = 0;
 };
 
-// Leaves as the game does (ui::Session::leave): Qt 6.4's Wayland client now
-// and then hangs for good in ~QWaylandDisplay, waiting on its event thread,
-// so under Wayland the process ends at once.
-[[noreturn]] inline void leave(int status) {
-    std::fflush(nullptr);
-    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+// The status to leave with, as the game leaves (ui::Session::leave): Qt 6.4's
+// Wayland client now and then hangs for good in ~QWaylandDisplay, waiting on
+// its event thread, so under Wayland the process ends here, at once.
+// Elsewhere the probe returns it from main, and the window and the
+// application are taken down as usual.
+inline int leave(int status) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        std::fflush(nullptr);
         std::_Exit(status);
-    std::exit(status);
+    }
+    return status;
 }
 
 // What a start-up probe does once its window is up. It writes, one a line:
@@ -79,7 +82,8 @@ public:
 
     StartupReport(ProbeApplication& app, QWidget* window, QWidget* painted, QLineEdit* scoreBox,
                   bool setsIcon, int argc, char* argv[])
-        : m_window(window), m_painted(painted), m_scoreBox(scoreBox), m_setsIcon(setsIcon) {
+        : m_app(app), m_window(window), m_painted(painted), m_scoreBox(scoreBox),
+          m_setsIcon(setsIcon) {
         for (int i = 1; i < argc; ++i) {
             if (std::strcmp(argv[i], "--presses") == 0)
                 m_presses = Presses::TwoEarly;
@@ -93,6 +97,8 @@ public:
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
                 &StartupReport::aboutToWait);
     }
+    // The application outlives the report and still hands out events.
+    ~StartupReport() override { m_app.delivered = nullptr; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -167,6 +173,7 @@ private:
             QTimer::singleShot(0, this, [this] { QCoreApplication::exit(m_status); });
     }
 
+    ProbeApplication& m_app;
     QPointer<QWidget> m_window;
     QWidget* m_painted;
     QLineEdit* m_scoreBox;
