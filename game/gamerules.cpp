@@ -25,7 +25,7 @@ SceneChanges GameRules::Form_MouseDown(MouseButton, ShiftState, float X, float Y
 
 void GameRules::Form_MouseMove(MouseButton, ShiftState, float, float) {}
 
-SceneChanges GameRules::throwFromTemplate(std::string_view picture, float X, float Y,
+SceneChanges GameRules::throwFromTemplate(ElementSlot picture, float X, float Y,
                                           double scoreChange) {
     SceneChanges changes;
     const std::optional<std::int16_t> n = m_numeric.NextKnifeNumber(m_scene, changes);
@@ -36,12 +36,12 @@ SceneChanges GameRules::throwFromTemplate(std::string_view picture, float X, flo
     return moveTemplate(picture, X, Y, scoreChange, std::move(changes));
 }
 
-SceneChanges GameRules::moveTemplate(std::string_view picture, float X, float Y, double scoreChange,
+SceneChanges GameRules::moveTemplate(ElementSlot picture, float X, float Y, double scoreChange,
                                      SceneChanges changes) {
     const SceneElement& pressed = m_scene.element(picture);
-    ElementRef knife = m_scene.at(kKnifeArray, 0, changes);
-    knife.setLeft(X + pressed.left);
-    knife.setTop(Y + pressed.top);
+    ElementRef knife = m_scene.at(slot::ImgKnife, changes);
+    knife.setLeft(X + pressed.rect.left);
+    knife.setTop(Y + pressed.rect.top);
     // The score changes last, once the knives are placed.
     if (scoreChange != 0)
         m_numeric.AddToScore(m_scene, changes, scoreChange);
@@ -49,56 +49,57 @@ SceneChanges GameRules::moveTemplate(std::string_view picture, float X, float Y,
 }
 
 SceneChanges GameRules::Image3_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return throwFromTemplate("Image3", X, Y, -20);
+    return throwFromTemplate(slot::Image3, X, Y, -20);
 }
 SceneChanges GameRules::Image4_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return throwFromTemplate("Image4", X, Y, -20);
+    return throwFromTemplate(slot::Image4, X, Y, -20);
 }
 
 SceneChanges GameRules::Image1_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return moveTemplate("Image1", X, Y, -20);
+    return moveTemplate(slot::Image1, X, Y, -20);
 }
 SceneChanges GameRules::Image6_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return moveTemplate("Image6", X, Y, -20);
+    return moveTemplate(slot::Image6, X, Y, -20);
 }
 SceneChanges GameRules::Image2_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return moveTemplate("Image2", X, Y, -20);
+    return moveTemplate(slot::Image2, X, Y, -20);
 }
 SceneChanges GameRules::Image5_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return moveTemplate("Image5", X, Y, -20);
+    return moveTemplate(slot::Image5, X, Y, -20);
 }
 
 SceneChanges GameRules::Image7_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return throwFromTemplate("Image7", X, Y, 0);
+    return throwFromTemplate(slot::Image7, X, Y, 0);
 }
 SceneChanges GameRules::Image8_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return throwFromTemplate("Image8", X, Y, 0);
+    return throwFromTemplate(slot::Image8, X, Y, 0);
 }
 SceneChanges GameRules::Image9_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return throwFromTemplate("Image9", X, Y, 0);
+    return throwFromTemplate(slot::Image9, X, Y, 0);
 }
 SceneChanges GameRules::Image10_MouseDown(MouseButton, ShiftState, float X, float Y) {
-    return throwFromTemplate("Image10", X, Y, 0);
+    return throwFromTemplate(slot::Image10, X, Y, 0);
 }
 
-GameRules::PressHandler GameRules::pressHandlerFor(std::string_view elementName) {
-    static constexpr std::array<std::pair<std::string_view, PressHandler>, 10> handlers{{
-        {"Image1", &GameRules::Image1_MouseDown},
-        {"Image2", &GameRules::Image2_MouseDown},
-        {"Image3", &GameRules::Image3_MouseDown},
-        {"Image4", &GameRules::Image4_MouseDown},
-        {"Image5", &GameRules::Image5_MouseDown},
-        {"Image6", &GameRules::Image6_MouseDown},
-        {"Image7", &GameRules::Image7_MouseDown},
-        {"Image8", &GameRules::Image8_MouseDown},
-        {"Image9", &GameRules::Image9_MouseDown},
-        {"Image10", &GameRules::Image10_MouseDown},
-    }};
-    for (const auto& [name, handler] : handlers) {
-        if (name == elementName)
-            return handler;
-    }
-    return nullptr;
+GameRules::PressHandler GameRules::pressHandlerFor(ElementSlot pressed) {
+    // One entry per row of the start-up table, in its order.
+    static constexpr std::array<PressHandler, kFixedElementCount> handlers = [] {
+        std::array<PressHandler, kFixedElementCount> h{};
+        h[slot::Image1] = &GameRules::Image1_MouseDown;
+        h[slot::Image2] = &GameRules::Image2_MouseDown;
+        h[slot::Image3] = &GameRules::Image3_MouseDown;
+        h[slot::Image4] = &GameRules::Image4_MouseDown;
+        h[slot::Image5] = &GameRules::Image5_MouseDown;
+        h[slot::Image6] = &GameRules::Image6_MouseDown;
+        h[slot::Image7] = &GameRules::Image7_MouseDown;
+        h[slot::Image8] = &GameRules::Image8_MouseDown;
+        h[slot::Image9] = &GameRules::Image9_MouseDown;
+        h[slot::Image10] = &GameRules::Image10_MouseDown;
+        return h;
+    }();
+    if (pressed < 0 || pressed >= kFixedElementCount)
+        return nullptr; // a thrown knife
+    return handlers[static_cast<std::size_t>(pressed)];
 }
 
 } // namespace game

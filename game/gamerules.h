@@ -6,7 +6,6 @@
 #include "scene.h"
 
 #include <cstdint>
-#include <string_view>
 
 namespace game {
 
@@ -44,15 +43,16 @@ public:
 
     using PressHandler = SceneChanges (GameRules::*)(MouseButton, ShiftState, float, float);
 
-    // The press handler of the named picture, or nullptr when it has none.
-    static PressHandler pressHandlerFor(std::string_view elementName);
+    // The press handler of the element in the slot, or nullptr when it has
+    // none: every element but the figures and crates, thrown knives included.
+    static PressHandler pressHandlerFor(ElementSlot pressed);
 
 private:
     // A press that leaves a knife at the template's place and moves the template.
-    SceneChanges throwFromTemplate(std::string_view picture, float X, float Y, double scoreChange);
+    SceneChanges throwFromTemplate(ElementSlot picture, float X, float Y, double scoreChange);
     // A press that moves the template to the press point, then scores.
     // Adds its changes to those given.
-    SceneChanges moveTemplate(std::string_view picture, float X, float Y, double scoreChange,
+    SceneChanges moveTemplate(ElementSlot picture, float X, float Y, double scoreChange,
                               SceneChanges changes = {});
 
     Scene& m_scene;

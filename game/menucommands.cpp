@@ -8,26 +8,26 @@ namespace game {
 
 SceneChanges MenuCommands::MnuViolent_Click() {
     SceneChanges changes;
-    ElementRef knife = m_scene.at(kKnifeArray, 0, changes);
-    if (m_scene.isChecked("MnuViolent")) {
-        m_scene.setChecked("MnuViolent", false);
-        const SceneElement& kiss = m_scene.element("ImgKiss");
+    ElementRef knife = m_scene.at(slot::ImgKnife, changes);
+    if (m_scene.isChecked(CheckMark::MnuViolent)) {
+        m_scene.setChecked(CheckMark::MnuViolent, false);
+        const SceneElement& kiss = m_scene.element(slot::ImgKiss);
         knife.setPicture(kiss.picture);
-        knife.setWidth(kiss.width);
-        knife.setHeight(kiss.height);
+        knife.setWidth(kiss.rect.width);
+        knife.setHeight(kiss.rect.height);
     } else {
-        m_scene.setChecked("MnuViolent", true);
+        m_scene.setChecked(CheckMark::MnuViolent, true);
         // Only the picture comes back: the knife keeps the kiss's size.
-        knife.setPicture(m_scene.element("ImgKnifeBackup").picture);
+        knife.setPicture(m_scene.element(slot::ImgKnifeBackup).picture);
     }
     return changes;
 }
 
 SceneChanges MenuCommands::MnuBlindFold_Click() {
     SceneChanges changes;
-    ElementRef panel = m_scene.at("CmdBlack", changes);
-    if (!m_scene.isChecked("MnuBlindFold")) {
-        m_scene.setChecked("MnuBlindFold", true);
+    ElementRef panel = m_scene.at(slot::CmdBlack, changes);
+    if (!m_scene.isChecked(CheckMark::MnuBlindFold)) {
+        m_scene.setChecked(CheckMark::MnuBlindFold, true);
         panel.setWidth(m_window.outerWidth());
         panel.setHeight(m_window.outerHeight());
         panel.setLeft(0);
@@ -37,7 +37,7 @@ SceneChanges MenuCommands::MnuBlindFold_Click() {
         panel.setVisible(false);
         // Never enabled again: from now on presses pass through the panel.
         panel.setEnabled(false);
-        m_scene.setChecked("MnuBlindFold", false);
+        m_scene.setChecked(CheckMark::MnuBlindFold, false);
     }
     return changes;
 }

@@ -139,7 +139,7 @@ std::string NumericText::NumberToText(double value) const {
 
 std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene,
                                                          SceneChanges& changes) const {
-    ElementRef counter = scene.at("TxtNum", changes);
+    ElementRef counter = scene.at(slot::TxtNum, changes);
     const std::optional<double> current = TextToNumber(counter.text());
     if (!current)
         return std::nullopt;
@@ -153,7 +153,7 @@ std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene,
 }
 
 void NumericText::AddToScore(Scene& scene, SceneChanges& changes, double d) const {
-    ElementRef points = scene.at("TxtPoints", changes);
+    ElementRef points = scene.at(slot::TxtPoints, changes);
     double score = 0;
     if (!trimBlanks(points.text()).empty()) {
         const std::optional<double> typed = TextToNumber(points.text());

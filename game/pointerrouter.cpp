@@ -18,10 +18,10 @@ PressTarget PointerRouter::targetAt(float x, float y) const {
     case ElementKind::Picture:
         break;
     }
-    const GameRules::PressHandler handler = GameRules::pressHandlerFor(e.name);
+    const GameRules::PressHandler handler = GameRules::pressHandlerFor(*slot);
     if (!handler)
         return {PressTargetKind::Inert, slot, x, y};
-    return {PressTargetKind::Picture, slot, x - e.left, y - e.top, handler};
+    return {PressTargetKind::Picture, slot, x - e.rect.left, y - e.rect.top, handler};
 }
 
 PressOutcome PointerRouter::press(MouseButton Button, ShiftState Shift, float x, float y) {

@@ -10,7 +10,7 @@ namespace game {
 
 namespace {
 
-constexpr ElementSlot kTemplateSlot = tableSlot(kKnifeArray);
+constexpr ElementSlot kTemplateSlot = slot::ImgKnife;
 
 std::vector<SceneElement> startupElements(const FormProperties& form) {
     std::vector<SceneElement> elements;
@@ -21,10 +21,7 @@ std::vector<SceneElement> startupElements(const FormProperties& form) {
         if (row.name == kKnifeArray)
             e.index = 0;
         e.kind = row.kind;
-        e.left = row.left;
-        e.top = row.top;
-        e.width = row.width;
-        e.height = row.height;
+        e.rect = row.rect;
         e.visible = row.visible;
         e.picture = row.picture;
         e.stretch = row.stretch;
@@ -36,15 +33,27 @@ std::vector<SceneElement> startupElements(const FormProperties& form) {
     return elements;
 }
 
+std::array<bool, std::size(kCheckMarkTable)> startupCheckMarks() {
+    std::array<bool, std::size(kCheckMarkTable)> checked{};
+    for (const CheckMarkRow& row : kCheckMarkTable)
+        checked[static_cast<std::size_t>(row.mark)] = row.checked;
+    return checked;
+}
+
+CheckMark checkMarkOn(std::string_view menuItem) {
+    for (const CheckMarkRow& row : kCheckMarkTable) {
+        if (row.name == menuItem)
+            return row.mark;
+    }
+    throw std::out_of_range("no check mark on " + std::string(menuItem));
+}
+
 SceneElement knifeElement(const ThrownKnife& knife) {
     SceneElement e;
     e.name = kKnifeArray;
     e.index = knife.number;
     e.kind = ElementKind::Picture;
-    e.left = knife.rect.left;
-    e.top = knife.rect.top;
-    e.width = knife.rect.width;
-    e.height = knife.rect.height;
+    e.rect = knife.rect;
     e.visible = knife.visible;
     e.enabled = knife.enabled;
     e.stretch = knife.stretch;
@@ -54,7 +63,7 @@ SceneElement knifeElement(const ThrownKnife& knife) {
 
 // The thrown knife a knife element describes, numbered as given.
 ThrownKnife thrownKnife(const SceneElement& e, std::int16_t number) {
-    return {.rect = e.rect(),
+    return {.rect = e.rect,
             .number = number,
             .picture = e.picture,
             .visible = e.visible,
@@ -84,17 +93,21 @@ template <typename Change> void ElementRef::edit(Change change) {
 
 SceneElement ElementRef::get() const { return m_scene->elementAt(m_slot); }
 
+template <typename Change> void ElementRef::editRect(Change change) {
+    edit([&change](SceneElement& e) { change(e.rect); });
+}
+
 void ElementRef::setLeft(float v) {
-    edit([v](auto& e) { e.left = v; });
+    editRect([v](RectF& r) { r.left = v; });
 }
 void ElementRef::setTop(float v) {
-    edit([v](auto& e) { e.top = v; });
+    editRect([v](RectF& r) { r.top = v; });
 }
 void ElementRef::setWidth(float v) {
-    edit([v](auto& e) { e.width = v; });
+    editRect([v](RectF& r) { r.width = v; });
 }
 void ElementRef::setHeight(float v) {
-    edit([v](auto& e) { e.height = v; });
+    editRect([v](RectF& r) { r.height = v; });
 }
 void ElementRef::setVisible(bool v) {
     edit([v](auto& e) { e.visible = v; });
@@ -113,7 +126,8 @@ void ElementRef::setText(std::string value) {
 }
 
 Scene::Scene()
-    : m_fixed(startupElements(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight) {}
+    : m_fixed(startupElements(m_form)), m_knives(m_form.clientWidth, m_form.clientHeight),
+      m_checked(startupCheckMarks()) {}
 
 Scene BuildScene() { return Scene(); }
 
@@ -147,6 +161,18 @@ const SceneElement& Scene::element(std::string_view name) const {
 
 SceneElement Scene::element(std::string_view name, int index) const {
     return elementAt(knifeSlot(name, index));
+}
+
+ElementRef Scene::at(ElementSlot slot, SceneChanges& changes) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= elementCount())
+        throw std::out_of_range("no element in slot " + std::to_string(slot));
+    return ElementRef(*this, slot, changes);
+}
+
+const SceneElement& Scene::element(ElementSlot slot) const {
+    if (slot < 0 || slot >= kFixedElementCount)
+        throw std::out_of_range("no row of the start-up table in slot " + std::to_string(slot));
+    return m_fixed[static_cast<std::size_t>(slot)];
 }
 
 bool Scene::hasKnife(int index) const { return index == 0 || m_knives.ordinalOf(index); }
@@ -197,7 +223,7 @@ SceneElement Scene::elementAt(ElementSlot slot) const {
 
 std::optional<ElementSlot> Scene::topmostAt(float x, float y) const {
     const auto hits = [x, y](const SceneElement& e) {
-        return e.visible && e.enabled && e.rect().contains(x, y);
+        return e.visible && e.enabled && e.rect.contains(x, y);
     };
     for (ElementSlot slot = 0; slot <= kTemplateSlot; ++slot) {
         if (hits(m_fixed[static_cast<std::size_t>(slot)]))
@@ -212,21 +238,10 @@ std::optional<ElementSlot> Scene::topmostAt(float x, float y) const {
     return std::nullopt;
 }
 
-bool Scene::isChecked(std::string_view menuItem) const {
-    if (menuItem == "MnuViolent")
-        return m_violentChecked;
-    if (menuItem == "MnuBlindFold")
-        return m_blindFoldChecked;
-    throw std::out_of_range("no check mark on " + std::string(menuItem));
-}
+bool Scene::isChecked(std::string_view menuItem) const { return isChecked(checkMarkOn(menuItem)); }
 
 void Scene::setChecked(std::string_view menuItem, bool checked) {
-    if (menuItem == "MnuViolent")
-        m_violentChecked = checked;
-    else if (menuItem == "MnuBlindFold")
-        m_blindFoldChecked = checked;
-    else
-        throw std::out_of_range("no check mark on " + std::string(menuItem));
+    setChecked(checkMarkOn(menuItem), checked);
 }
 
 void Scene::noteChange(SceneChanges& changes, ElementSlot slot) const {
@@ -240,7 +255,7 @@ void Scene::noteChange(SceneChanges& changes, ElementSlot slot) const {
     } else {
         const SceneElement& e = m_fixed.at(static_cast<std::size_t>(slot));
         change.shownBefore = e.visible;
-        change.rectBefore = e.rect();
+        change.rectBefore = e.rect;
     }
     changes.elements.push_back(change);
 }

@@ -6,6 +6,7 @@
 #include "pictureid.h"
 #include "thrownknives.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -31,10 +32,7 @@ struct SceneElement {
     std::string name;
     std::optional<std::int16_t> index; // only elements of the knife array have one
     ElementKind kind = ElementKind::Picture;
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
+    RectF rect;
     bool visible = true;
     bool enabled = true;
     bool stretch = false;             // pictures only
@@ -43,7 +41,6 @@ struct SceneElement {
     std::optional<Rgb> backColor;     // label and button faces
     std::int16_t tabIndex = -1;       // text boxes, labels and buttons
 
-    RectF rect() const { return {left, top, width, height}; }
     bool operator==(const SceneElement&) const = default;
 };
 
@@ -69,7 +66,7 @@ inline constexpr std::string_view kKnifeArray = "ImgKnife";
 struct StartupRow {
     std::string_view name;
     ElementKind kind;
-    float left, top, width, height;
+    RectF rect;
     bool visible;
     std::optional<PictureId> picture; // pictures only
     bool stretch;                     // pictures only
@@ -81,24 +78,24 @@ struct StartupRow {
 // The window as it opens, top of the stacking order first.
 inline constexpr StartupRow kStartupTable[] = {
     // clang-format off
-    //  name          kind                  left  top   width height shown picture                   stretch text      tab  back
-    {"TxtPoints",      ElementKind::TextBox, 840,  5520, 4455, 285,  true,  {},                        false, "0",      3,  {}},
-    {"CmdBlack",       ElementKind::Button,  3600, 3600, 495,  375,  false, {},                        false, "",       1,  Rgb{0, 0, 0}},
-    {"TxtNum",         ElementKind::TextBox, 4680, 120,  615,  285,  false, {},                        false, "1",      0,  {}},
-    {"Label1",         ElementKind::Label,   120,  5550, 615,  255,  true,  {},                        false, "Points:", 2, {}},
-    {"ImgKnifeBackup", ElementKind::Picture, 720,  240,  300,  270,  false, PictureId::PicKnife,       false, "",      -1,  {}},
-    {kKnifeArray,      ElementKind::Picture, 1200, 2520, 300,  270,  true,  PictureId::PicKnife,       true,  "",      -1,  {}},
-    {"ImgKiss",        ElementKind::Picture, 120,  240,  570,  495,  false, PictureId::PicKiss,        true,  "",      -1,  {}},
-    {"Image10",        ElementKind::Picture, 4440, 4560, 1095, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image9",         ElementKind::Picture, 2760, 4560, 1575, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image8",         ElementKind::Picture, 1200, 4560, 1455, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image7",         ElementKind::Picture, 0,    4560, 1095, 855,  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
-    {"Image3",         ElementKind::Picture, 240,  850,  1530, 1575, true,  PictureId::PicHeadLeft,    true,  "",      -1,  {}},
-    {"Image2",         ElementKind::Picture, 3840, 850,  1530, 1575, true,  PictureId::PicHeadRight,   true,  "",      -1,  {}},
-    {"Image1",         ElementKind::Picture, 2040, 850,  1530, 1575, true,  PictureId::PicHeadMiddle,  true,  "",      -1,  {}},
-    {"Image6",         ElementKind::Picture, 2040, 2280, 1575, 2295, true,  PictureId::PicBodyMiddle,  true,  "",      -1,  {}},
-    {"Image5",         ElementKind::Picture, 3840, 2280, 1575, 2295, true,  PictureId::PicBodyRight,   true,  "",      -1,  {}},
-    {"Image4",         ElementKind::Picture, 240,  2280, 1575, 2295, true,  PictureId::PicBodyLeft,    true,  "",      -1,  {}},
+    //  name          kind                   left  top   width height  shown picture                   stretch text      tab  back
+    {"TxtPoints",      ElementKind::TextBox, {840,  5520, 4455, 285},  true,  {},                        false, "0",      3,  {}},
+    {"CmdBlack",       ElementKind::Button,  {3600, 3600, 495,  375},  false, {},                        false, "",       1,  Rgb{0, 0, 0}},
+    {"TxtNum",         ElementKind::TextBox, {4680, 120,  615,  285},  false, {},                        false, "1",      0,  {}},
+    {"Label1",         ElementKind::Label,   {120,  5550, 615,  255},  true,  {},                        false, "Points:", 2, {}},
+    {"ImgKnifeBackup", ElementKind::Picture, {720,  240,  300,  270},  false, PictureId::PicKnife,       false, "",      -1,  {}},
+    {kKnifeArray,      ElementKind::Picture, {1200, 2520, 300,  270},  true,  PictureId::PicKnife,       true,  "",      -1,  {}},
+    {"ImgKiss",        ElementKind::Picture, {120,  240,  570,  495},  false, PictureId::PicKiss,        true,  "",      -1,  {}},
+    {"Image10",        ElementKind::Picture, {4440, 4560, 1095, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image9",         ElementKind::Picture, {2760, 4560, 1575, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image8",         ElementKind::Picture, {1200, 4560, 1455, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image7",         ElementKind::Picture, {0,    4560, 1095, 855},  true,  PictureId::PicCrate,       true,  "",      -1,  {}},
+    {"Image3",         ElementKind::Picture, {240,  850,  1530, 1575}, true,  PictureId::PicHeadLeft,    true,  "",      -1,  {}},
+    {"Image2",         ElementKind::Picture, {3840, 850,  1530, 1575}, true,  PictureId::PicHeadRight,   true,  "",      -1,  {}},
+    {"Image1",         ElementKind::Picture, {2040, 850,  1530, 1575}, true,  PictureId::PicHeadMiddle,  true,  "",      -1,  {}},
+    {"Image6",         ElementKind::Picture, {2040, 2280, 1575, 2295}, true,  PictureId::PicBodyMiddle,  true,  "",      -1,  {}},
+    {"Image5",         ElementKind::Picture, {3840, 2280, 1575, 2295}, true,  PictureId::PicBodyRight,   true,  "",      -1,  {}},
+    {"Image4",         ElementKind::Picture, {240,  2280, 1575, 2295}, true,  PictureId::PicBodyLeft,    true,  "",      -1,  {}},
     // clang-format on
 };
 
@@ -118,6 +115,57 @@ constexpr ElementSlot tableSlot(std::string_view name) {
             return slot;
     }
     throw std::out_of_range("no element named " + std::string(name));
+}
+
+// The slot of every row of the start-up table, under the row's name. The
+// template knife is element 0 of the knife array, ImgKnife(0); the thrown
+// knives have no fixed slot.
+namespace slot {
+inline constexpr ElementSlot TxtPoints = tableSlot("TxtPoints");
+inline constexpr ElementSlot CmdBlack = tableSlot("CmdBlack");
+inline constexpr ElementSlot TxtNum = tableSlot("TxtNum");
+inline constexpr ElementSlot Label1 = tableSlot("Label1");
+inline constexpr ElementSlot ImgKnifeBackup = tableSlot("ImgKnifeBackup");
+inline constexpr ElementSlot ImgKnife = tableSlot(kKnifeArray);
+inline constexpr ElementSlot ImgKiss = tableSlot("ImgKiss");
+inline constexpr ElementSlot Image10 = tableSlot("Image10");
+inline constexpr ElementSlot Image9 = tableSlot("Image9");
+inline constexpr ElementSlot Image8 = tableSlot("Image8");
+inline constexpr ElementSlot Image7 = tableSlot("Image7");
+inline constexpr ElementSlot Image3 = tableSlot("Image3");
+inline constexpr ElementSlot Image2 = tableSlot("Image2");
+inline constexpr ElementSlot Image1 = tableSlot("Image1");
+inline constexpr ElementSlot Image6 = tableSlot("Image6");
+inline constexpr ElementSlot Image5 = tableSlot("Image5");
+inline constexpr ElementSlot Image4 = tableSlot("Image4");
+} // namespace slot
+
+// The menu items that carry a check mark, the only record of violent mode and
+// of the blindfold.
+enum class CheckMark : std::uint8_t { MnuViolent, MnuBlindFold };
+
+struct CheckMarkRow {
+    CheckMark mark;
+    std::string_view name; // the menu item's
+    bool checked;          // as the window opens
+};
+
+// One row per check mark, in the order of CheckMark.
+inline constexpr CheckMarkRow kCheckMarkTable[] = {
+    {CheckMark::MnuViolent, "MnuViolent", true},
+    {CheckMark::MnuBlindFold, "MnuBlindFold", false},
+};
+
+static_assert([] {
+    for (std::size_t i = 0; i < std::size(kCheckMarkTable); ++i) {
+        if (static_cast<std::size_t>(kCheckMarkTable[i].mark) != i)
+            return false;
+    }
+    return true;
+}());
+
+constexpr std::string_view checkMarkName(CheckMark mark) {
+    return kCheckMarkTable[static_cast<std::size_t>(mark)].name;
 }
 
 // What one element looked like before a handler first changed it.
@@ -150,10 +198,10 @@ public:
     SceneElement get() const;
     ElementSlot slot() const { return m_slot; }
 
-    float left() const { return get().left; }
-    float top() const { return get().top; }
-    float width() const { return get().width; }
-    float height() const { return get().height; }
+    float left() const { return get().rect.left; }
+    float top() const { return get().rect.top; }
+    float width() const { return get().rect.width; }
+    float height() const { return get().rect.height; }
     bool visible() const { return get().visible; }
     bool enabled() const { return get().enabled; }
     std::optional<PictureId> picture() const { return get().picture; }
@@ -171,6 +219,7 @@ public:
 
 private:
     template <typename Change> void edit(Change change);
+    template <typename Change> void editRect(Change change);
 
     Scene* m_scene;
     ElementSlot m_slot;
@@ -188,8 +237,15 @@ public:
 
     const FormProperties& form() const { return m_form; }
 
-    // Look-up by name, and by name and index for the knife array. at() gives a
-    // handle that notes its changes in the given record; element() reads.
+    // Look-up by slot, the way the game finds its elements. at() gives a handle
+    // that notes its changes in the given record and takes any slot that holds
+    // an element; element() reads a row of the start-up table.
+    // @throws std::out_of_range for any other slot
+    ElementRef at(ElementSlot slot, SceneChanges& changes);
+    const SceneElement& element(ElementSlot slot) const;
+
+    // Look-up by name, and by name and index for the knife array; the tests
+    // read the scene this way.
     // @throws std::out_of_range when there is no such element.
     ElementRef at(std::string_view name, SceneChanges& changes);
     ElementRef at(std::string_view name, int index, SceneChanges& changes);
@@ -222,8 +278,12 @@ public:
     // or nothing when the point lies on the window background.
     std::optional<ElementSlot> topmostAt(float x, float y) const;
 
-    // Menu check marks; the only checkable items are MnuViolent and MnuBlindFold.
-    // @throws std::out_of_range for any other item
+    // Menu check marks, by mark or by the menu item's name.
+    // @throws std::out_of_range for a name that carries no check mark
+    bool isChecked(CheckMark mark) const { return m_checked[static_cast<std::size_t>(mark)]; }
+    void setChecked(CheckMark mark, bool checked) {
+        m_checked[static_cast<std::size_t>(mark)] = checked;
+    }
     bool isChecked(std::string_view menuItem) const;
     void setChecked(std::string_view menuItem, bool checked);
 
@@ -240,8 +300,7 @@ private:
     FormProperties m_form;
     std::vector<SceneElement> m_fixed;
     ThrownKnives m_knives;
-    bool m_violentChecked = true;
-    bool m_blindFoldChecked = false;
+    std::array<bool, std::size(kCheckMarkTable)> m_checked;
 };
 
 // The window model exactly as the game starts.

@@ -3,21 +3,28 @@
 # SPDX-License-Identifier: MIT
 # Builds everything once more with AddressSanitizer and UndefinedBehaviorSanitizer
 # in build/asan and runs the whole test suite there. Any report fails the run.
-# The fuzz test is left out: it is built with both sanitizers already.
+# The fuzz test is left out (KNIVES_FUZZ=OFF): it is built with both sanitizers already.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=steps.sh
+source "$root/scripts/steps.sh"
+scratch_and_runtime_dir
 build="$root/build/asan"
+log="$root/build/asan.log"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# The sanitizers' options end a value at a space, and the sources' path may
+# hold one: the suppressions are read from a copy in the scratch folder.
+cp "$root/tests/robustness/lsan.supp" "$scratch/lsan.supp"
+export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=1"
+# The build runs some of its own tools (the icon generator), so they are checked too.
+configure_and_build "$log" "everything with AddressSanitizer and UndefinedBehaviorSanitizer" \
+    "$build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
     -DKNIVES_FUZZ=OFF \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     -DCMAKE_CXX_FLAGS="$flags" \
     -DCMAKE_EXE_LINKER_FLAGS="$flags" \
     -DCMAKE_SHARED_LINKER_FLAGS="$flags"
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$root/tests/robustness/lsan.supp:print_suppressions=1"
-# The build runs some of its own tools (the icon generator), so they are checked too.
-cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)" -E '^numerictext_fuzz$'
+run_tests "$log" "$build" -j "$(nproc)"

@@ -1,19 +1,27 @@
 #!/usr/bin/env bash
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
-# Installs the Debian packages that playing or testing needs, and only those
-# that are missing. Runs apt-get through sudo when not root; without sudo it
-# names the missing packages and stops.
+# Installs the Debian packages that playing, packaging or testing needs, and
+# only those that are missing. Runs apt-get through sudo when not root; without
+# sudo it names the missing packages and stops. Says in one line what it does;
+# apt-get's own output goes to build/setup.log, whose last lines it prints if
+# apt-get fails.
 #
-# usage: setup.sh play   what building and playing the game needs
-#        setup.sh test   that and everything the tests need (the default)
+# usage: setup.sh play      what building and playing the game needs
+#        setup.sh package   that and what building the Debian package needs
+#        setup.sh test      that and everything the tests need (the default)
 set -euo pipefail
 
-# Building and playing: the compiler, CMake, Ninja and Qt (with its Wayland plugin).
+# Building and playing: the compiler, CMake, Ninja and Qt (with its Wayland
+# plugin, and the keyboard library Qt Gui's CMake files look for).
 play_packages=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev qt6-wayland
+    qt6-base-dev qt6-svg-dev qt6-wayland libxkbcommon-dev
 )
+
+# The Debian package: cpack finds the libraries' packages with dpkg-shlibdeps
+# and the programs to strip with file.
+package_packages=(dpkg-dev file)
 
 # Testing: everything else the test command uses.
 test_packages=(
@@ -22,15 +30,19 @@ test_packages=(
     weston openbox wmctrl
     clang libclang-rt-14-dev clang-format
     desktop-file-utils appstream appstream-util dpkg-dev file
-    lintian reuse man-db libgdk-pixbuf2.0-bin librsvg2-common
+    lintian reuse git man-db libgdk-pixbuf2.0-bin librsvg2-common
 )
 
 mode=${1:-test}
 case $mode in
-play) packages=("${play_packages[@]}") ;;
-test) packages=("${play_packages[@]}" "${test_packages[@]}") ;;
+play) packages=("${play_packages[@]}") what="playing needs" ;;
+package) packages=("${play_packages[@]}" "${package_packages[@]}") what="packaging needs" ;;
+test)
+    packages=("${play_packages[@]}" "${package_packages[@]}" "${test_packages[@]}")
+    what="the tests need"
+    ;;
 *)
-    echo "usage: setup.sh [play|test]" >&2
+    echo "usage: setup.sh [play|package|test]" >&2
     exit 2
     ;;
 esac
@@ -42,17 +54,41 @@ for p in "${packages[@]}"; do
     fi
 done
 
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
-            echo "Missing Debian packages: ${missing[*]}; there is no sudo here: run" \
-                "'bash $0 $mode' as root (for instance through su), then your command again" >&2
-            exit 1
-        fi
-        sudo="sudo"
-    fi
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -eq 0 ]; then
+    echo "Debian packages: all ${#packages[@]} that $what are installed"
+    exit 0
 fi
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "Missing Debian packages: ${missing[*]}; there is no sudo here: run" \
+            "'bash $0 $mode' as root (for instance through su), then your command again" >&2
+        exit 1
+    fi
+    sudo="sudo"
+fi
+
+# The log goes beside the build folders, unless root runs this for someone
+# else's sources (as the line above asks), who could not write there after.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u "$root")" -ne 0 ]; then
+    log=$(mktemp --tmpdir knives-setup.XXXXXX.log)
+elif mkdir -p "$root/build" 2>/dev/null && [ -w "$root/build" ]; then
+    log=$root/build/setup.log
+else
+    log=$(mktemp --tmpdir knives-setup.XXXXXX.log)
+fi
+shown=${log#"$PWD/"}
+plural=s
+[ ${#missing[@]} -ne 1 ] || plural=""
+echo "Installing ${#missing[@]} Debian package$plural that $what${sudo:+, through sudo} (log: $shown)"
+{
+    echo "Installing: ${missing[*]}"
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get update \
+        && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
+            "${missing[@]}"
+} </dev/null >"$log" 2>&1 || {
+    echo "FAILED: apt-get could not install them; the end of $shown:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+}

@@ -28,6 +28,12 @@ pictures::PictureStore loadedPictures() {
     return store;
 }
 
+// The menu item's name is its check mark's.
+QString checkMarkItemName(game::CheckMark mark) {
+    const std::string_view name = game::checkMarkName(mark);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
 game::NumericText systemNumericText() {
     return game::NumericText(QLocale::system().decimalPoint().toStdString());
 }
@@ -158,13 +164,13 @@ void MainWindow::centreOnScreen() {
 
 void MainWindow::createActions() {
     m_violentAct = new QAction(tr("&Violent Mode"), this);
-    m_violentAct->setObjectName(QStringLiteral("MnuViolent"));
+    m_violentAct->setObjectName(checkMarkItemName(game::CheckMark::MnuViolent));
     m_violentAct->setCheckable(true);
     connect(m_violentAct, &QAction::triggered, this,
             [this] { runCommand(&game::MenuCommands::MnuViolent_Click); });
 
     m_blindFoldAct = new QAction(tr("&Use Blindfold"), this);
-    m_blindFoldAct->setObjectName(QStringLiteral("MnuBlindFold"));
+    m_blindFoldAct->setObjectName(checkMarkItemName(game::CheckMark::MnuBlindFold));
     m_blindFoldAct->setCheckable(true);
     connect(m_blindFoldAct, &QAction::triggered, this,
             [this] { runCommand(&game::MenuCommands::MnuBlindFold_Click); });
@@ -208,11 +214,11 @@ void MainWindow::refresh(const game::SceneChanges& changes) {
 }
 
 void MainWindow::showCheckMarks() {
-    // Each item is named for its mark in the scene. Qt flips a checkable item
-    // itself when it is chosen, before the command flips the scene's mark;
-    // whatever Qt did, the item shows the scene's mark from here on.
-    for (QAction* item : {m_violentAct, m_blindFoldAct})
-        item->setChecked(m_scene.isChecked(item->objectName().toStdString()));
+    // Qt flips a checkable item itself when it is chosen, before the command
+    // flips the scene's mark; whatever Qt did, the item shows the scene's mark
+    // from here on.
+    m_violentAct->setChecked(m_scene.isChecked(game::CheckMark::MnuViolent));
+    m_blindFoldAct->setChecked(m_scene.isChecked(game::CheckMark::MnuBlindFold));
 }
 
 float MainWindow::outerWidth() const { return m_view->scale().toTwips(frameGeometry().width()); }

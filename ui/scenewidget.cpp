@@ -52,11 +52,11 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
     m_painter.setScale(TwipScale::forScreen(screen()));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
-    m_cmdBlack->setObjectName(QStringLiteral("CmdBlack"));
+    m_cmdBlack->setObjectName(QString::fromStdString(scene.element(game::slot::CmdBlack).name));
     m_cmdBlack->setAccessibleName(tr("Blindfold"));
     m_cmdBlack->setAccessibleDescription(tr("Covers the pictures"));
     // The same black face in every state, so a disabled panel still blinds.
-    const game::Rgb face = scene.element("CmdBlack").backColor.value_or(game::Rgb{});
+    const game::Rgb face = scene.element(game::slot::CmdBlack).backColor.value_or(game::Rgb{});
     QPalette palette = m_cmdBlack->palette();
     for (const QPalette::ColorGroup group :
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
@@ -67,11 +67,11 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
     m_cmdBlack->setAutoFillBackground(true);
 
     // The score box lies above the panel, so it is created after it.
-    m_txtPoints->setObjectName(QStringLiteral("TxtPoints"));
+    m_txtPoints->setObjectName(QString::fromStdString(scene.element(game::slot::TxtPoints).name));
     m_txtPoints->setAccessibleName(tr("Points:"));
     connect(m_txtPoints, &QLineEdit::textEdited, this, [this](const QString& text) {
         game::SceneChanges typed; // the box shows the text already
-        m_scene.at("TxtPoints", typed).setText(ScoreBox::toModelText(text));
+        m_scene.at(game::slot::TxtPoints, typed).setText(ScoreBox::toModelText(text));
     });
 
     syncControls();
@@ -172,9 +172,9 @@ bool SceneWidget::routePress(Qt::MouseButton qtButton, Qt::KeyboardModifiers mod
 }
 
 QRegion SceneWidget::refresh(const game::SceneChanges& changes) {
-    if (changes.contains(game::tableSlot("TxtPoints")))
+    if (changes.contains(game::slot::TxtPoints))
         syncScoreBox();
-    if (changes.contains(game::tableSlot("CmdBlack")))
+    if (changes.contains(game::slot::CmdBlack))
         syncPanel();
     const QRegion dirty = m_painter.noteChanges(changes);
     // After a press the region is mostly one knife's rectangle, which Qt
@@ -192,19 +192,19 @@ void SceneWidget::syncControls() {
 }
 
 void SceneWidget::syncScoreBox() {
-    const game::SceneElement& points = m_scene.element("TxtPoints");
+    const game::SceneElement& points = m_scene.element(game::slot::TxtPoints);
     // Only a handler's change is written back: the box keeps its caret and
     // undo history through presses that score nothing.
     if (ScoreBox::toModelText(m_txtPoints->text()) != points.text)
         m_txtPoints->setText(ScoreBox::fromModelText(points.text));
-    m_txtPoints->setGeometry(scale().nearestPixels(points.rect()));
+    m_txtPoints->setGeometry(scale().nearestPixels(points.rect));
     m_txtPoints->setVisible(points.visible);
     m_txtPoints->setEnabled(points.enabled);
 }
 
 void SceneWidget::syncPanel() {
-    const game::SceneElement& panel = m_scene.element("CmdBlack");
-    m_cmdBlack->setGeometry(scale().nearestPixels(panel.rect()));
+    const game::SceneElement& panel = m_scene.element(game::slot::CmdBlack);
+    m_cmdBlack->setGeometry(scale().nearestPixels(panel.rect));
     m_cmdBlack->setEnabled(panel.enabled);
     // A disabled button swallows presses; this one lets them through to the
     // scene, which routes them past it.

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/pointerrouter.h"
-#include "ui/scenepainter.h"
+#include "ui/draw/scenepainter.h"
 #include "ui/scorebox.h"
 
 #include <QRegion>

@@ -10,6 +10,11 @@
 # usage: metainfo.sh <metainfo.xml>
 set -euo pipefail
 metainfo=$1
+# appstream-util marks each finding with a bullet only under UTF-8 (a question
+# mark otherwise), and both translate their messages: read them in one locale
+# that exists everywhere, whatever the caller's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 echo "appstreamcli validate --pedantic --no-net:"
 appstreamcli validate --pedantic --no-net "$metainfo"

@@ -2,9 +2,10 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
 # Builds the Debian package from a configured and built tree, builds it again
-# to see the same bytes, checks it with lintian, unpacks it into a throw-away
-# root, checks what is there and starts the installed program until its window
-# shows. Runs inside xvfb-run.
+# to see the same bytes, builds it from the sources in two fresh build folders
+# on two file systems (a tmpfs and a disk) to see the same bytes again, checks
+# it with lintian, unpacks it into a throw-away root, checks what is there and
+# starts the installed program until its window shows. Runs inside xvfb-run.
 #
 # usage: package.sh <cpack> <build dir> <desktop id> <icon size>...
 set -euo pipefail
@@ -15,6 +16,10 @@ id=$3
 shift 3
 sizes=("$@")
 export QT_QPA_PLATFORM=xcb
+# What lintian, dpkg-deb, tar, file and convert print is read below: in one
+# locale that exists everywhere, whatever the caller's.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -63,19 +68,67 @@ package_again "$work/again"
 echo "built again: $(sha256sum "$again" | cut -d ' ' -f 1)"
 cmp "$deb" "$again" || fail "two cpack runs of the same build made different packages"
 source=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-if commit=$(git -C "$source" log -1 --format=%ct -- . 2>/dev/null) && [ -n "$commit" ]; then
+if up=$(git -C "$source" rev-parse --show-cdup 2>/dev/null) && [ -z "$up" ] \
+    && commit=$(git -C "$source" log -1 --format=%ct 2>/dev/null) && [ -n "$commit" ]; then
     file_times "$deb"
     [ "$times" = "$(epoch_time "$commit")" ] \
         || fail "the package's files carry $times, not the last commit's time $(epoch_time "$commit")"
 else
     echo "no git history in $source: the files' times are checked below only"
 fi
+# Without git history: the time `git archive` wrote into a tarball's
+# packaging/sourcedate, or else the changelog's date.
 package_again "$work/nogit" GIT_DIR="$work/no-such-repository"
-changelog=$(sed -n 's/^ -- .*  \([^ ].*\)$/\1/p' "$source/packaging/changelog.in")
 grep -qF "No git history" "$work/nogit.log" || fail "without git history cpack did not say so"
 file_times "$again"
-[ "$times" = "$(date -u -d "$changelog" '+%Y-%m-%d %H:%M:%S')" ] \
-    || fail "without git history the package's files carry $times, not the changelog's $changelog"
+archived=$(grep -E '^[0-9]+$' "$source/packaging/sourcedate" || true)
+if [ -n "$archived" ]; then
+    [ "$times" = "$(epoch_time "$archived")" ] \
+        || fail "without git history the package's files carry $times, not the archived commit's time"
+else
+    changelog=$(sed -n 's/^ -- .*  \([^ ].*\)$/\1/p' "$source/packaging/changelog.in")
+    [ "$times" = "$(date -u -d "$changelog" '+%Y-%m-%d %H:%M:%S')" ] \
+        || fail "without git history the package's files carry $times, not the changelog's $changelog"
+fi
+
+# The same sources make the same package in any fresh build folder: built by
+# the packagers' command on a tmpfs and on a disk, the two are the same bytes.
+# (Qt's resource compiler records the files' times, and cpack's own
+# Installed-Size counts what folders take on the file system.)
+fs_type() { stat -f -c %T "$1"; }
+first_folder() {
+    local want=$1 folder
+    shift
+    for folder in "$@"; do
+        [ -d "$folder" ] && [ -w "$folder" ] || continue
+        if { [ "$want" = tmpfs ] && [ "$(fs_type "$folder")" = tmpfs ]; } \
+            || { [ "$want" = disk ] && [[ ! "$(fs_type "$folder")" =~ ^(tmpfs|ramfs)$ ]]; }; then
+            echo "$folder"
+            return
+        fi
+    done
+    return 1
+}
+on_tmpfs=$(first_folder tmpfs "$work" /dev/shm) || fail "no tmpfs to build in (not /tmp, not /dev/shm)"
+on_disk=$(first_folder disk "$build" /var/tmp "$HOME") || fail "no folder off a tmpfs to build in"
+fresh=()
+trap 'rm -rf "${fresh[@]}"; cleanup' EXIT
+for place in "$on_tmpfs" "$on_disk"; do
+    folder=$(mktemp -d "$place/fresh-package.XXXXXX")
+    fresh+=("$folder")
+    env -u SOURCE_DATE_EPOCH CMAKE_BUILD_PARALLEL_LEVEL=4 bash "$source/scripts/package.sh" \
+        "$folder/build" >"$folder/out" 2>&1 || { cat "$folder/out" >&2; fail "the packagers' command failed in $folder"; }
+    made=("$folder"/build/package/*.deb)
+    echo "fresh build on $(fs_type "$place") ($place): $(sha256sum "${made[0]}" | cut -d ' ' -f 1)"
+done
+first=$(echo "${fresh[0]}"/build/package/*.deb) second=$(echo "${fresh[1]}"/build/package/*.deb)
+cmp "$first" "$second" || {
+    # Where they differ: the control fields, and which files.
+    diff <(dpkg-deb -f "$first") <(dpkg-deb -f "$second") >&2 || true
+    diff <(dpkg-deb --ctrl-tarfile "$first" | tar -xO ./md5sums) \
+        <(dpkg-deb --ctrl-tarfile "$second" | tar -xO ./md5sums) >&2 || true
+    fail "two fresh builds of the same sources, on $(fs_type "$on_tmpfs") and $(fs_type "$on_disk"), made different packages"
+}
 
 echo "lintian --fail-on error,warning --display-info:"
 lintian --fail-on error,warning --display-info "$deb" 2>&1 | tee "$work/lintian.log" \

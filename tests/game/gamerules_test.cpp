@@ -31,11 +31,11 @@ TEST_F(GameRulesTest, BackgroundPressLeavesAKnifeAtThePointAndScores500) {
     ASSERT_TRUE(scene.hasKnife(2));
     const SceneElement& knife = scene.element("ImgKnife", 2);
     EXPECT_TRUE(knife.visible);
-    EXPECT_EQ(knife.rect(), (RectF{1000, 1500, 300, 270}));
+    EXPECT_EQ(knife.rect, (RectF{1000, 1500, 300, 270}));
     EXPECT_EQ(knife.picture, PicKnife);
     EXPECT_EQ(counter(), "2");
     EXPECT_EQ(score(), "500");
-    EXPECT_EQ(templ().rect(), (RectF{1200, 2520, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{1200, 2520, 300, 270}));
 }
 
 struct PictureCase {
@@ -54,20 +54,20 @@ TEST_P(PicturePressTest, MovesTheTemplateToThePressAndMayLeaveAKnife) {
     // figure and the crates leave a knife where it stood; figures cost 20.
     const PictureCase& c = GetParam();
     const SceneElement& pressed = scene.element(c.name);
-    const GameRules::PressHandler handler = GameRules::pressHandlerFor(c.name);
+    const GameRules::PressHandler handler = GameRules::pressHandlerFor(tableSlot(c.name));
     ASSERT_NE(handler, nullptr);
     (rules.*handler)(MouseButton::Left, 0, c.x, c.y);
 
-    EXPECT_EQ(templ().left, c.x + pressed.left);
-    EXPECT_EQ(templ().top, c.y + pressed.top);
-    EXPECT_EQ(templ().rect().width, 300);
+    EXPECT_EQ(templ().rect.left, c.x + pressed.rect.left);
+    EXPECT_EQ(templ().rect.top, c.y + pressed.rect.top);
+    EXPECT_EQ(templ().rect.width, 300);
     EXPECT_EQ(score(), c.score);
     EXPECT_EQ(scene.hasKnife(2), c.leavesKnife);
     EXPECT_EQ(counter(), c.leavesKnife ? "2" : "1");
     if (c.leavesKnife) {
         const SceneElement& knife = scene.element("ImgKnife", 2);
         EXPECT_TRUE(knife.visible);
-        EXPECT_EQ(knife.rect(), (RectF{1200, 2520, 300, 270}));
+        EXPECT_EQ(knife.rect, (RectF{1200, 2520, 300, 270}));
     }
 }
 
@@ -82,22 +82,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
 TEST_F(GameRulesTest, OnlyPicturesWithAHandlerHaveOne) {
-    // Knives, the label and the text boxes take no press.
-    for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss", "Image11"})
-        EXPECT_EQ(GameRules::pressHandlerFor(name), nullptr) << name;
+    // Knives, the label and the text boxes take no press; nor does a thrown
+    // knife, whose slot follows the table's.
+    for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss"})
+        EXPECT_EQ(GameRules::pressHandlerFor(tableSlot(name)), nullptr) << name;
+    EXPECT_EQ(GameRules::pressHandlerFor(kFixedElementCount), nullptr);
 }
 
 TEST_F(GameRulesTest, ExamplesFromPlay) {
     // Image1 at (100, 200) moves the template to (2140, 1050); Image7 at (10, 10)
     // to (10, 4570); Image4 at (0, 0) to (240, 2280).
     rules.Image1_MouseDown(MouseButton::Left, 0, 100, 200);
-    EXPECT_EQ(templ().rect(), (RectF{2140, 1050, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{2140, 1050, 300, 270}));
     rules.Image7_MouseDown(MouseButton::Left, 0, 10, 10);
-    EXPECT_EQ(scene.element("ImgKnife", 2).rect(), (RectF{2140, 1050, 300, 270}));
-    EXPECT_EQ(templ().rect(), (RectF{10, 4570, 300, 270}));
+    EXPECT_EQ(scene.element("ImgKnife", 2).rect, (RectF{2140, 1050, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{10, 4570, 300, 270}));
     rules.Image4_MouseDown(MouseButton::Left, 0, 0, 0);
-    EXPECT_EQ(templ().rect(), (RectF{240, 2280, 300, 270}));
-    EXPECT_EQ(scene.element("ImgKnife", 3).rect(), (RectF{10, 4570, 300, 270}));
+    EXPECT_EQ(templ().rect, (RectF{240, 2280, 300, 270}));
+    EXPECT_EQ(scene.element("ImgKnife", 3).rect, (RectF{10, 4570, 300, 270}));
     EXPECT_EQ(score(), "-40");
 }
 
@@ -106,9 +108,9 @@ TEST_F(GameRulesTest, TemplateSumsAreSinglePrecision) {
     const float x = 0.1f;
     const float y = 1e-5f;
     rules.Image6_MouseDown(MouseButton::Left, 0, x, y);
-    EXPECT_EQ(templ().left, x + 2040.0f);
-    EXPECT_EQ(templ().top, y + 2280.0f);
-    EXPECT_EQ(templ().top, 2280.0f); // 1e-5 is lost in a float sum
+    EXPECT_EQ(templ().rect.left, x + 2040.0f);
+    EXPECT_EQ(templ().rect.top, y + 2280.0f);
+    EXPECT_EQ(templ().rect.top, 2280.0f); // 1e-5 is lost in a float sum
 }
 
 TEST_F(GameRulesTest, ButtonsAndModifiersDoNotMatter) {
@@ -130,7 +132,7 @@ TEST_F(GameRulesTest, TenBackgroundPressesMakeKnivesTwoToEleven) {
     EXPECT_EQ(score(), "5000");
     EXPECT_EQ(scene.thrownKnifeCount(), 10u);
     for (int n = 2; n <= 11; ++n)
-        EXPECT_EQ(scene.element("ImgKnife", n).left, 100.0f * (n - 2));
+        EXPECT_EQ(scene.element("ImgKnife", n).rect.left, 100.0f * (n - 2));
     EXPECT_FALSE(scene.hasKnife(12));
 }
 
@@ -166,7 +168,7 @@ TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
     EXPECT_EQ(counter(), "32767");
 
     rules.Image2_MouseDown(MouseButton::Left, 0, 20, 20);
-    EXPECT_EQ(templ().left, 3860);
+    EXPECT_EQ(templ().rect.left, 3860);
     EXPECT_EQ(score(), "480");
 }
 
@@ -177,10 +179,10 @@ TEST_F(GameRulesTest, KissesAreThrownWhileViolentModeIsOff) {
     MenuCommands(scene, window).MnuViolent_Click();
     rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
     EXPECT_EQ(scene.element("ImgKnife", 2).picture, PicKnife);
-    EXPECT_EQ(scene.element("ImgKnife", 2).width, 300);
+    EXPECT_EQ(scene.element("ImgKnife", 2).rect.width, 300);
     const SceneElement& kiss = scene.element("ImgKnife", 3);
     EXPECT_EQ(kiss.picture, PicKiss);
-    EXPECT_EQ(kiss.rect(), (RectF{20, 20, 570, 495}));
+    EXPECT_EQ(kiss.rect, (RectF{20, 20, 570, 495}));
 }
 
 } // namespace

@@ -26,7 +26,7 @@ TEST_F(MenuCommandsTest, ViolentModeOffGivesTheTemplateTheKiss) {
     EXPECT_FALSE(scene.isChecked("MnuViolent"));
     const SceneElement& templ = scene.element("ImgKnife", 0);
     EXPECT_EQ(templ.picture, PicKiss);
-    EXPECT_EQ(templ.rect(), (RectF{1200, 2520, 570, 495}));
+    EXPECT_EQ(templ.rect, (RectF{1200, 2520, 570, 495}));
     EXPECT_FALSE(scene.element("ImgKiss").visible);
 }
 
@@ -37,8 +37,8 @@ TEST_F(MenuCommandsTest, ViolentModeBackOnKeepsTheKissSize) {
     EXPECT_TRUE(scene.isChecked("MnuViolent"));
     const SceneElement& templ = scene.element("ImgKnife", 0);
     EXPECT_EQ(templ.picture, PicKnife);
-    EXPECT_EQ(templ.rect(), (RectF{1200, 2520, 570, 495}));
-    EXPECT_EQ(scene.element("ImgKnifeBackup").rect(), (RectF{720, 240, 300, 270}));
+    EXPECT_EQ(templ.rect, (RectF{1200, 2520, 570, 495}));
+    EXPECT_EQ(scene.element("ImgKnifeBackup").rect, (RectF{720, 240, 300, 270}));
 }
 
 TEST_F(MenuCommandsTest, ThrownKnivesKeepTheirPictureThroughSwitches) {
@@ -58,7 +58,7 @@ TEST_F(MenuCommandsTest, FirstBlindfoldCoversTheWindowAndTakesPresses) {
     const SceneElement& panel = scene.element("CmdBlack");
     EXPECT_TRUE(panel.visible);
     EXPECT_TRUE(panel.enabled);
-    EXPECT_EQ(panel.rect(), (RectF{0, 0, 5745, 6720}));
+    EXPECT_EQ(panel.rect, (RectF{0, 0, 5745, 6720}));
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(2500, 3000)).name, "CmdBlack");
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(1000, 5600)).name, "TxtPoints");
 }
@@ -76,7 +76,7 @@ TEST_F(MenuCommandsTest, BlindfoldOffDisablesThePanelForGood) {
     menu.MnuBlindFold_Click();
     EXPECT_TRUE(panel.visible);
     EXPECT_FALSE(panel.enabled);
-    EXPECT_EQ(panel.width, 9000);
+    EXPECT_EQ(panel.rect.width, 9000);
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(2500, 3000)).name, "Image6");
 }
 

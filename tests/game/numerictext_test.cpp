@@ -52,9 +52,26 @@ INSTANTIATE_TEST_SUITE_P(
                     ParseCase{"ArabicIndicDigit", ".", "\xd9\xa1", std::nullopt}),
     [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
 
-TEST(NumericTextTest, ReadsAVeryLongNumber) {
+// The scene as the game opens, and the rules for its two numbers with the
+// point as the decimal separator.
+class NumericTextTest : public testing::Test {
+protected:
+    Scene scene = BuildScene();
+    SceneChanges changes;
+    const NumericText numeric{"."};
+
+    std::optional<std::int16_t> nextKnifeNumber() {
+        return numeric.NextKnifeNumber(scene, changes);
+    }
+    void addToScore(double d) { numeric.AddToScore(scene, changes, d); }
+    const std::string& counter() const { return scene.element("TxtNum").text; }
+    void setCounter(const char* text) { scene.at("TxtNum", changes).setText(text); }
+    const std::string& score() const { return scene.element("TxtPoints").text; }
+    void setScore(const std::string& text) { scene.at("TxtPoints", changes).setText(text); }
+};
+
+TEST_F(NumericTextTest, ReadsAVeryLongNumber) {
     // A number of thousands of digits is read like any other.
-    const NumericText numeric(".");
     EXPECT_EQ(numeric.TextToNumber(std::string(300, '9')), 1e300);
     EXPECT_EQ(numeric.TextToNumber(std::string(400, '9')), std::nullopt);
     EXPECT_EQ(numeric.TextToNumber("0." + std::string(32000, '0') + "1"), 0.0);
@@ -96,45 +113,36 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"LowestDouble", ".", -DBL_MAX, "-1.79769313486231E+308"}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
-TEST(NumericTextTest, NextKnifeNumberAdvancesTheCounterFirst) {
+TEST_F(NumericTextTest, NextKnifeNumberAdvancesTheCounterFirst) {
     // The counter starts at 1 and is advanced before use, so the first knife is 2.
-    Scene scene = BuildScene();
-    SceneChanges changes;
-    const NumericText numeric(".");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(2));
-    EXPECT_EQ(scene.element("TxtNum").text, "2");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(3));
-    EXPECT_EQ(scene.element("TxtNum").text, "3");
+    EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(2));
+    EXPECT_EQ(counter(), "2");
+    EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(3));
+    EXPECT_EQ(counter(), "3");
 }
 
-TEST(NumericTextTest, NextKnifeNumberRoundsHalvesToEven) {
+TEST_F(NumericTextTest, NextKnifeNumberRoundsHalvesToEven) {
     // A counter of 1.5 gives 2.5 and knife 2; 2.5 gives 3.5 and knife 4.
-    Scene scene = BuildScene();
-    SceneChanges changes;
-    const NumericText numeric(".");
-    scene.at("TxtNum", changes).setText("1.5");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(2));
-    EXPECT_EQ(scene.element("TxtNum").text, "2.5");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(4));
+    setCounter("1.5");
+    EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(2));
+    EXPECT_EQ(counter(), "2.5");
+    EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(4));
 }
 
-TEST(NumericTextTest, NextKnifeNumberStopsAtTheLastKnife) {
+TEST_F(NumericTextTest, NextKnifeNumberStopsAtTheLastKnife) {
     // Past 32767 there is no knife number: nothing is given, the counter stays.
-    Scene scene = BuildScene();
-    SceneChanges changes;
-    const NumericText numeric(".");
-    scene.at("TxtNum", changes).setText("32766");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::optional<std::int16_t>(32767));
-    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::nullopt);
-    EXPECT_EQ(scene.element("TxtNum").text, "32767");
+    setCounter("32766");
+    EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(32767));
+    EXPECT_EQ(nextKnifeNumber(), std::nullopt);
+    EXPECT_EQ(counter(), "32767");
 
     // Nor is there a knife numbered 0 or below, whatever the counter held.
-    scene.at("TxtNum", changes).setText("-1");
-    EXPECT_EQ(numeric.NextKnifeNumber(scene, changes), std::nullopt);
-    EXPECT_EQ(scene.element("TxtNum").text, "-1");
+    setCounter("-1");
+    EXPECT_EQ(nextKnifeNumber(), std::nullopt);
+    EXPECT_EQ(counter(), "-1");
 }
 
-TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
+TEST_F(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
     // Whatever the player typed is the score; blank counts as zero; a text that
     // is not a number is left exactly as typed.
     struct Case {
@@ -146,42 +154,33 @@ TEST(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
         {" 12 ", 500, "512"},
         {"2.5", -20, "-17.5"},
     };
-    const NumericText numeric(".");
     for (const Case& c : cases) {
-        Scene scene = BuildScene();
-        SceneChanges changes;
-        scene.at("TxtPoints", changes).setText(c.typed);
-        numeric.AddToScore(scene, changes, c.amount);
-        EXPECT_EQ(scene.element("TxtPoints").text, c.expected) << '"' << c.typed << '"';
+        setScore(c.typed);
+        addToScore(c.amount);
+        EXPECT_EQ(score(), c.expected) << '"' << c.typed << '"';
     }
 }
 
-TEST(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
+TEST_F(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
     // Each odd text reads as the table's value, or as no number; +500 and -20
     // give the table's score, or leave the text exactly as it was.
-    const NumericText numeric(".");
     for (const test::OddScore& c : test::oddScores()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(numeric.TextToNumber(c.text), c.value);
-        Scene scene = BuildScene();
-        SceneChanges changes;
-        scene.at("TxtPoints", changes).setText(c.text);
-        numeric.AddToScore(scene, changes, 500);
-        EXPECT_EQ(scene.element("TxtPoints").text, c.afterGain.value_or(c.text));
-        scene.at("TxtPoints", changes).setText(c.text);
-        numeric.AddToScore(scene, changes, -20);
-        EXPECT_EQ(scene.element("TxtPoints").text, c.afterLoss.value_or(c.text));
+        setScore(c.text);
+        addToScore(500);
+        EXPECT_EQ(score(), c.afterGain.value_or(c.text));
+        setScore(c.text);
+        addToScore(-20);
+        EXPECT_EQ(score(), c.afterLoss.value_or(c.text));
     }
 }
 
-TEST(NumericTextTest, AddToScoreAtTheEdgeOfTheDoubles) {
+TEST_F(NumericTextTest, AddToScoreAtTheEdgeOfTheDoubles) {
     // The largest double absorbs +500 and stays readable; nothing becomes infinite.
-    Scene scene = BuildScene();
-    SceneChanges changes;
-    const NumericText numeric(".");
-    scene.at("TxtPoints", changes).setText("1.7976931348623157e308");
-    numeric.AddToScore(scene, changes, 500);
-    const auto back = numeric.TextToNumber(scene.element("TxtPoints").text);
+    setScore("1.7976931348623157e308");
+    addToScore(500);
+    const auto back = numeric.TextToNumber(score());
     ASSERT_TRUE(back.has_value());
     EXPECT_TRUE(std::isfinite(*back));
 }

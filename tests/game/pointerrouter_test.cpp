@@ -63,10 +63,10 @@ TEST_F(PointerRouterTest, InertTargetsDoNotPassThePressOn) {
 
 TEST_F(PointerRouterTest, ARoutedPressCallsTheHandlerWithLocalCoordinates) {
     router.press(MouseButton::Right, kCtrlMask, 300, 4570); // a crate
-    EXPECT_EQ(scene.element("ImgKnife", 0).rect(), (RectF{300, 4570, 300, 270}));
+    EXPECT_EQ(scene.element("ImgKnife", 0).rect, (RectF{300, 4570, 300, 270}));
     EXPECT_TRUE(scene.hasKnife(2));
     router.press(MouseButton::Middle, 0, 2500, 5450);
-    EXPECT_EQ(scene.element("ImgKnife", 3).rect(), (RectF{2500, 5450, 300, 270}));
+    EXPECT_EQ(scene.element("ImgKnife", 3).rect, (RectF{2500, 5450, 300, 270}));
     EXPECT_EQ(score(), "500");
 }
 

@@ -53,7 +53,7 @@ TEST(SceneTest, StartsWithTheSeventeenElementsOfTheWindowInStackingOrder) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(e.name, row.name);
         EXPECT_EQ(e.kind, row.kind);
-        EXPECT_EQ(e.rect(), (RectF{row.left, row.top, row.width, row.height}));
+        EXPECT_EQ(e.rect, (RectF{row.left, row.top, row.width, row.height}));
         EXPECT_EQ(e.visible, row.visible);
         EXPECT_TRUE(e.enabled);
         EXPECT_EQ(e.picture, row.picture);
@@ -93,6 +93,19 @@ TEST(SceneTest, UnknownNamesAreRefused) {
     EXPECT_THROW(scene.isChecked("MnuFileExit"), std::out_of_range);
 }
 
+TEST(SceneTest, SlotsThatHoldNoElementAreRefused) {
+    // Past the elements there is nothing to change, and a thrown knife's slot
+    // holds no row of the start-up table.
+    Scene scene = BuildScene();
+    SceneChanges changes;
+    EXPECT_THROW(scene.at(kFixedElementCount, changes), std::out_of_range);
+    EXPECT_THROW(scene.at(-1, changes), std::out_of_range);
+    scene.CreateKnife(2, changes);
+    EXPECT_EQ(scene.at(kFixedElementCount, changes).get().index, std::optional<std::int16_t>(2));
+    EXPECT_THROW(scene.element(kFixedElementCount), std::out_of_range);
+    EXPECT_THROW(scene.element(-1), std::out_of_range);
+}
+
 TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
     // A knife made after the template moved and took the kiss starts where the
     // template is now, with its picture and size, and hidden.
@@ -108,7 +121,7 @@ TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
     const SceneElement& knife = scene.CreateKnife(2, changes).get();
     EXPECT_EQ(knife.name, "ImgKnife");
     EXPECT_EQ(knife.index, std::optional<std::int16_t>(2));
-    EXPECT_EQ(knife.rect(), (RectF{77, 88, 570, 495}));
+    EXPECT_EQ(knife.rect, (RectF{77, 88, 570, 495}));
     EXPECT_EQ(knife.picture, PicKiss);
     EXPECT_TRUE(knife.stretch);
     EXPECT_FALSE(knife.visible);
@@ -169,7 +182,7 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
         EXPECT_EQ(slot, kFixedElementCount + static_cast<ElementSlot>(i));
     }
     EXPECT_EQ(scene.elementAt(kFixedElementCount).index, std::optional<std::int16_t>(2));
-    EXPECT_EQ(scene.elementAt(kFixedElementCount + 1).left, 4000);
+    EXPECT_EQ(scene.elementAt(kFixedElementCount + 1).rect.left, 4000);
     EXPECT_EQ(scene.elementAt(kFixedElementCount + 2), scene.element("ImgKnife", 7));
 
     for (std::size_t position = 0; position < scene.elementCount(); ++position) {
@@ -196,7 +209,7 @@ TEST(SceneTest, AThrownKnifeTakesEveryPictureSetterButNoText) {
     const SceneElement e = scene.element("ImgKnife", 2);
     EXPECT_EQ(e.picture, std::nullopt);
     EXPECT_FALSE(e.enabled);
-    EXPECT_EQ(e.rect(), (RectF{1200, 2520, 1, 2}));
+    EXPECT_EQ(e.rect, (RectF{1200, 2520, 1, 2}));
     EXPECT_EQ(e.kind, ElementKind::Picture);
     EXPECT_THROW(knife.setText("x"), std::logic_error);
     EXPECT_EQ(scene.element("ImgKnife", 2), e);
@@ -245,7 +258,7 @@ std::optional<ElementSlot> walkDown(const Scene& scene, float x, float y) {
     for (std::size_t i = 0; i < scene.elementCount(); ++i) {
         const ElementSlot slot = scene.slotAtStackPosition(i);
         const SceneElement& e = scene.elementAt(slot);
-        if (e.visible && e.enabled && e.rect().contains(x, y))
+        if (e.visible && e.enabled && e.rect.contains(x, y))
             return slot;
     }
     return std::nullopt;

@@ -79,7 +79,7 @@ TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
         ASSERT_EQ(scoreBox()->text().toStdString(), c.text);
         ASSERT_EQ(scene().element("TxtPoints").text, c.text);
 
-        const game::RectF templBefore = scene().element("ImgKnife", 0).rect();
+        const game::RectF templBefore = scene().element("ImgKnife", 0).rect;
         const std::size_t knivesBefore = scene().thrownKnifeCount();
         press(p);
 
@@ -91,15 +91,15 @@ TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
         EXPECT_EQ(scoreBox()->text().toStdString(), expected);
         EXPECT_EQ(scene().element("TxtPoints").text, expected);
 
-        const game::RectF templ = scene().element("ImgKnife", 0).rect();
+        const game::RectF templ = scene().element("ImgKnife", 0).rect;
         const bool leavesKnife = p.target != Target::MiddleFigure;
         ASSERT_EQ(scene().thrownKnifeCount(), knivesBefore + (leavesKnife ? 1 : 0));
         if (p.target == Target::Background) {
             const game::SceneElement& knife =
                 scene().element("ImgKnife", static_cast<int>(knivesBefore) + 2);
             EXPECT_TRUE(knife.visible);
-            EXPECT_EQ(knife.left, p.x);
-            EXPECT_EQ(knife.top, p.y);
+            EXPECT_EQ(knife.rect.left, p.x);
+            EXPECT_EQ(knife.rect.top, p.y);
             EXPECT_EQ(templ, templBefore);
         } else {
             EXPECT_EQ(templ.left, p.x);
@@ -108,7 +108,7 @@ TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
                 const game::SceneElement& knife =
                     scene().element("ImgKnife", static_cast<int>(knivesBefore) + 2);
                 EXPECT_TRUE(knife.visible);
-                EXPECT_EQ(knife.rect(), templBefore);
+                EXPECT_EQ(knife.rect, templBefore);
             }
         }
     }

@@ -170,14 +170,14 @@ private:
             touched = {slotOf("TxtPoints"), slotOf("TxtNum")};
         } else if (handled) {
             const SceneElement& pressed = m_pristine.element(handled->name);
-            const float localX = x - pressed.left;
-            const float localY = y - pressed.top;
+            const float localX = x - pressed.rect.left;
+            const float localY = y - pressed.rect.top;
             if (handled->figure != Figure::Other)
                 addKnife(m_expected.templ);
             else if (exhausted)
                 ++m_figureWhenExhausted;
-            m_expected.templ.left = localX + pressed.left;
-            m_expected.templ.top = localY + pressed.top;
+            m_expected.templ.left = localX + pressed.rect.left;
+            m_expected.templ.top = localY + pressed.rect.top;
             if (handled->figure != Figure::Crate) {
                 m_expected.score -= 20;
                 touched.insert(slotOf("TxtPoints"));
@@ -198,7 +198,7 @@ private:
 
     // The target the router gave must be the one the expectation holds.
     void checkTarget(const PressTarget& target, float x, float y) {
-        const RectF box = m_pristine.element("TxtPoints").rect();
+        const RectF box = m_pristine.element("TxtPoints").rect;
         if (box.contains(x, y)) {
             EXPECT_EQ(target.kind, PressTargetKind::TextBox);
             return;
@@ -215,7 +215,7 @@ private:
                 break;
             }
         }
-        if (m_pristine.element("Label1").rect().contains(x, y)) {
+        if (m_pristine.element("Label1").rect.contains(x, y)) {
             EXPECT_EQ(target.kind, PressTargetKind::Inert);
             EXPECT_EQ(nameOf(target), "Label1");
             return;
@@ -235,7 +235,7 @@ private:
         for (std::size_t position = 0; position < kFixedElementCount && !hit; ++position) {
             const SceneElement& e = m_pristine.elementAt(static_cast<ElementSlot>(position));
             const Handled* h = handledNamed(e.name);
-            if (h && e.rect().contains(x, y))
+            if (h && e.rect.contains(x, y))
                 hit = h;
         }
         if (!hit) {
@@ -247,8 +247,8 @@ private:
         EXPECT_EQ(target.kind, PressTargetKind::Picture);
         EXPECT_EQ(nameOf(target), hit->name);
         const SceneElement& pressed = m_pristine.element(hit->name);
-        EXPECT_EQ(target.x, x - pressed.left);
-        EXPECT_EQ(target.y, y - pressed.top);
+        EXPECT_EQ(target.x, x - pressed.rect.left);
+        EXPECT_EQ(target.y, y - pressed.rect.top);
     }
 
     // Only the elements a step may change appear in what it says it changed.
@@ -271,7 +271,7 @@ private:
         ASSERT_EQ(m_scene.thrownKnifeCount(), m_expected.knives.size());
 
         const SceneElement& templ = m_scene.element("ImgKnife", 0);
-        EXPECT_EQ(templ.rect(), m_expected.templ);
+        EXPECT_EQ(templ.rect, m_expected.templ);
         EXPECT_EQ(templ.picture, m_expected.templPicture);
         EXPECT_TRUE(templ.visible);
 
@@ -280,7 +280,7 @@ private:
         const SceneElement& panel = m_scene.element("CmdBlack");
         EXPECT_EQ(panel.visible, m_expected.panelShown);
         EXPECT_EQ(panel.enabled, m_expected.panelEnabled);
-        EXPECT_EQ(panel.rect(), m_expected.panel);
+        EXPECT_EQ(panel.rect, m_expected.panel);
         EXPECT_EQ(m_window.exits, m_expected.exits);
 
         if (!m_expected.knives.empty())
@@ -292,7 +292,7 @@ private:
     void checkKnife(const Expected::Knife& expected) {
         ASSERT_TRUE(m_scene.hasKnife(expected.number));
         const SceneElement& knife = m_scene.element("ImgKnife", expected.number);
-        EXPECT_EQ(knife.rect(), expected.rect) << "knife " << expected.number;
+        EXPECT_EQ(knife.rect, expected.rect) << "knife " << expected.number;
         EXPECT_EQ(knife.picture, expected.picture) << "knife " << expected.number;
         EXPECT_TRUE(knife.visible) << "knife " << expected.number;
         EXPECT_TRUE(knife.enabled) << "knife " << expected.number;

@@ -6,7 +6,7 @@
 // discovery, which does not pass the test environment on. A suite that must
 // judge texts in one locale names it in KNIVES_TEST_LOCALE. The scale settings
 // are read as the game reads them.
-#include "ui/scaleenvironment.h"
+#include "ui/app/scaleenvironment.h"
 
 #include <QApplication>
 

@@ -234,8 +234,8 @@ TEST_F(Presses, PositionIsConvertedToTwipsOnce) {
                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view(), &event);
     EXPECT_EQ(score(), QStringLiteral("-20"));
-    EXPECT_NEAR(scene().element("ImgKnife", 0).left, 1000.0f, 0.01f);
-    EXPECT_NEAR(scene().element("ImgKnife", 0).top, 1500.0f, 0.01f);
+    EXPECT_NEAR(scene().element("ImgKnife", 0).rect.left, 1000.0f, 0.01f);
+    EXPECT_NEAR(scene().element("ImgKnife", 0).rect.top, 1500.0f, 0.01f);
 }
 
 // A left double-click throws one knife; the second press of a right or middle

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/scenepainter.h"
+#include "ui/draw/scenepainter.h"
 
 #include "game/gamerules.h"
 #include "game/menucommands.h"
@@ -9,9 +9,9 @@
 #include "game/scene.h"
 #include "pictures/picturestore.h"
 #include "support/fakewindowhost.h"
-#include "ui/bakedpictures.h"
-#include "ui/elementdrawer.h"
-#include "ui/twipscale.h"
+#include "ui/draw/bakedpictures.h"
+#include "ui/draw/elementdrawer.h"
+#include "ui/draw/twipscale.h"
 
 #include <QPainter>
 
@@ -146,7 +146,7 @@ TEST_F(ScenePainterTest, LayeredRepaintMatchesDrawingEverythingAfterLongPlay) {
     int beyond = 0; // knives thrown in the new area
     for (std::size_t i = 2; i < m_scene.thrownKnifeCount() + 2; ++i)
         beyond += m_scene.hasKnife(static_cast<int>(i)) &&
-                  m_scene.element("ImgKnife", static_cast<int>(i)).left > 5505;
+                  m_scene.element("ImgKnife", static_cast<int>(i)).rect.left > 5505;
     EXPECT_GT(beyond, 20);
 }
 
@@ -160,7 +160,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 
     // The crate is opaque: its rectangle shows exactly the scaled source.
     const game::SceneElement& crate = m_scene.element("Image8");
-    const QRect device = TwipScale().devicePixels(crate.rect(), ratio);
+    const QRect device = TwipScale().devicePixels(crate.rect, ratio);
     EXPECT_EQ(device, QRect(160, 608, 194, 114));
     const QImage expected =
         m_store.GetPicture(game::PictureId::PicCrate)
@@ -176,7 +176,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
     // A head over the window colour: the source scaled once and laid over it,
     // so its cut-out edge blends into the window colour and nothing lighter.
     const game::SceneElement& head = m_scene.element("Image1");
-    const QRect headDevice = TwipScale().devicePixels(head.rect(), ratio);
+    const QRect headDevice = TwipScale().devicePixels(head.rect, ratio);
     QImage alone(headDevice.size(), QImage::Format_ARGB32_Premultiplied);
     alone.fill(QColor(192, 192, 255));
     {
@@ -188,7 +188,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
                 .scaled(headDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     // Rows above the body's top.
-    const int bodyTop = TwipScale().devicePixels(m_scene.element("Image6").rect(), ratio).top();
+    const int bodyTop = TwipScale().devicePixels(m_scene.element("Image6").rect, ratio).top();
     int mismatches = 0;
     for (int y = 0; headDevice.y() + y < bodyTop; ++y) {
         for (int x = 0; x < headDevice.width(); ++x)
@@ -229,8 +229,8 @@ TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
 TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
     const TwipScale scale(120);
     EXPECT_EQ(scale.toPixelSize(5505, 5880), QSize(459, 490));
-    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect(), 1), QRect(100, 380, 122, 72));
-    EXPECT_EQ(scale.nearestPixels(m_scene.element("TxtPoints").rect()), QRect(70, 460, 371, 24));
+    EXPECT_EQ(scale.devicePixels(m_scene.element("Image8").rect, 1), QRect(100, 380, 122, 72));
+    EXPECT_EQ(scale.nearestPixels(m_scene.element("TxtPoints").rect), QRect(70, 460, 371, 24));
     EXPECT_EQ(scale.toTwips(QPointF(100.5, 2)), QPointF(1206, 24));
     EXPECT_EQ(TwipScale(96).twipsPerPixel(), 15.0f);
 

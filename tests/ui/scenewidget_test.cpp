@@ -5,8 +5,8 @@
 #include "game/gamerules.h"
 #include "game/pointerrouter.h"
 #include "pictures/picturestore.h"
-#include "ui/elementdrawer.h"
-#include "ui/scenepainter.h"
+#include "ui/draw/elementdrawer.h"
+#include "ui/draw/scenepainter.h"
 
 #include <QBackingStore>
 #include <QFontMetricsF>
@@ -142,8 +142,8 @@ TEST_F(Resizing, GrownWindowShowsTheWindowColourAndThrowsThere) {
     press(below, Qt::RightButton);
     EXPECT_EQ(score(), QStringLiteral("1000"));
     ASSERT_EQ(scene().thrownKnifeCount(), 2u);
-    EXPECT_EQ(scene().element("ImgKnife", 2).left, right.x);
-    EXPECT_EQ(scene().element("ImgKnife", 3).top, below.y);
+    EXPECT_EQ(scene().element("ImgKnife", 2).rect.left, right.x);
+    EXPECT_EQ(scene().element("ImgKnife", 3).rect.top, below.y);
     // Both knives are drawn where they landed.
     const QImage after = frame();
     int drawn = 0;
@@ -290,8 +290,8 @@ TEST_P(PressEdges, EveryDevicePixelOfAnElementReachesIt) {
         ASSERT_TRUE(target);
         EXPECT_EQ(target->kind, game::PressTargetKind::Background);
         const game::SceneElement knife = element(c);
-        EXPECT_NEAR(knife.left, twipsX(at.x()), 1e-3);
-        EXPECT_NEAR(knife.top, twipsY(at.y()), 1e-3);
+        EXPECT_NEAR(knife.rect.left, twipsX(at.x()), 1e-3);
+        EXPECT_NEAR(knife.rect.top, twipsY(at.y()), 1e-3);
     }
     // Every press starts from this scene, so that no knife a press moves or
     // leaves lies under the next one.
@@ -299,10 +299,10 @@ TEST_P(PressEdges, EveryDevicePixelOfAnElementReachesIt) {
     const game::SceneElement e = element(c);
     const game::ElementSlot slot =
         c.index < 0 ? game::tableSlot(c.element) : edit(c.element, c.index).slot();
-    const game::GameRules::PressHandler handler = game::GameRules::pressHandlerFor(e.name);
+    const game::GameRules::PressHandler handler = game::GameRules::pressHandlerFor(slot);
 
-    const auto columns = deviceSpan(e.left, e.rect().right(), true);
-    const auto rows = deviceSpan(e.top, e.rect().bottom(), false);
+    const auto columns = deviceSpan(e.rect.left, e.rect.right(), true);
+    const auto rows = deviceSpan(e.rect.top, e.rect.bottom(), false);
     const int rowLine = deviceAt(c.row, false);
     const int topLine = deviceAt(c.topColumn, true);
     const int bottomLine = deviceAt(c.bottomColumn, true);
@@ -339,8 +339,8 @@ TEST_P(PressEdges, EveryDevicePixelOfAnElementReachesIt) {
             continue;
         if (handler) {
             EXPECT_EQ(target->handler, handler) << where;
-            EXPECT_NEAR(target->x, twipsX(d.x()) - e.left, 1e-3) << where;
-            EXPECT_NEAR(target->y, twipsY(d.y()) - e.top, 1e-3) << where;
+            EXPECT_NEAR(target->x, twipsX(d.x()) - e.rect.left, 1e-3) << where;
+            EXPECT_NEAR(target->y, twipsY(d.y()) - e.rect.top, 1e-3) << where;
         } else {
             EXPECT_EQ(target->kind, game::PressTargetKind::Inert) << where;
         }
@@ -399,8 +399,8 @@ TEST_F(DevicePixels, ElementsAreDrawnOnThePixelsThatReachThem) {
                     changed |= QRect(x, y, 1, 1);
             }
         }
-        const auto columns = deviceSpan(e.left, e.rect().right(), true);
-        const auto rows = deviceSpan(e.top, e.rect().bottom(), false);
+        const auto columns = deviceSpan(e.rect.left, e.rect.right(), true);
+        const auto rows = deviceSpan(e.rect.top, e.rect.bottom(), false);
         ASSERT_TRUE(columns && rows) << c.element;
         const QRect reaching =
             QRect(QPoint(columns->first, rows->first), QPoint(columns->second, rows->second)) &
@@ -574,9 +574,9 @@ TEST_F(Pen, PressThrowsLikeAMousePress) {
             // Knives 0 and 1 are the template and the backup.
             const game::SceneElement knife =
                 scene().element("ImgKnife", static_cast<int>(c.knivesAfter) + 1);
-            EXPECT_FLOAT_EQ(knife.left, static_cast<float>(local.x() * game::kTwipsPerPixel))
+            EXPECT_FLOAT_EQ(knife.rect.left, static_cast<float>(local.x() * game::kTwipsPerPixel))
                 << c.where;
-            EXPECT_FLOAT_EQ(knife.top, static_cast<float>(local.y() * game::kTwipsPerPixel))
+            EXPECT_FLOAT_EQ(knife.rect.top, static_cast<float>(local.y() * game::kTwipsPerPixel))
                 << c.where;
         }
     }

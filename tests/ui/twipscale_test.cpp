@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/twipscale.h"
+#include "ui/draw/twipscale.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "game/pictureid.h"
 #include "game/scene.h"
-#include "ui/twipscale.h"
+#include "ui/draw/twipscale.h"
 
 #include <QFont>
 #include <QImage>
@@ -63,7 +63,7 @@ public:
     // past its right edge.
     QRect drawnRect(const game::SceneElement& element, const game::RectF& twips) const;
     QRect drawnRect(const game::SceneElement& element) const {
-        return drawnRect(element, element.rect());
+        return drawnRect(element, element.rect);
     }
 
     // The label's font, sized for a scale.

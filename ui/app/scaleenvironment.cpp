@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/scaleenvironment.h"
+#include "ui/app/scaleenvironment.h"
 
 #include <QStringList>
 #include <QtGlobal>

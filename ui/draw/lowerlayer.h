@@ -3,7 +3,7 @@
 #pragma once
 
 #include "game/scene.h"
-#include "ui/twipscale.h"
+#include "ui/draw/twipscale.h"
 
 #include <QImage>
 #include <QPointF>

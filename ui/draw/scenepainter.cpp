@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/scenepainter.h"
+#include "ui/draw/scenepainter.h"
 
-#include "ui/bakedpictures.h"
+#include "ui/draw/bakedpictures.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -41,7 +41,7 @@ QRegion ScenePainter::dirtyRegion(const game::SceneChanges& changes) const {
         if (!change.created && change.shownBefore)
             dirty += reach(element, change.rectBefore);
         if (element.visible)
-            dirty += reach(element, element.rect());
+            dirty += reach(element, element.rect);
     }
     return dirty & clientRect();
 }
@@ -101,7 +101,7 @@ void ScenePainter::drawFrom(QPainter& painter, std::size_t bottomPosition,
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     for (std::size_t position = bottomPosition + 1; position-- > 0;) {
         const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
-        if (element.visible && reach(element, element.rect()).intersects(dirtyWidgetRect))
+        if (element.visible && reach(element, element.rect).intersects(dirtyWidgetRect))
             m_drawer.draw(painter, element);
     }
     painter.restore();

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/lowerlayer.h"
+#include "ui/draw/lowerlayer.h"
 
-#include "ui/elementdrawer.h"
+#include "ui/draw/elementdrawer.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/elementdrawer.h"
+#include "ui/draw/elementdrawer.h"
 
 #include "pictures/picturestore.h"
 
@@ -69,7 +69,7 @@ void ElementDrawer::draw(QPainter& painter, const game::SceneElement& element) {
 void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& element) {
     if (!element.picture)
         return;
-    game::RectF twips = element.rect();
+    game::RectF twips = element.rect;
     if (!element.stretch) {
         const pictures::DecodedPicture& picture = m_store.GetPicture(*element.picture);
         twips.width = m_scale.toTwips(picture.width());
@@ -89,7 +89,7 @@ void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& ele
 }
 
 void ElementDrawer::drawLabel(QPainter& painter, const game::SceneElement& element) {
-    const QRectF rect = m_scale.toPixels(element.rect());
+    const QRectF rect = m_scale.toPixels(element.rect);
     painter.fillRect(rect, toColor(element.backColor.value_or(m_scene.form().backColor)));
     const Caption& text = caption(element.text);
     painter.setFont(text.font);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "game/scene.h"
-#include "ui/elementdrawer.h"
-#include "ui/lowerlayer.h"
-#include "ui/twipscale.h"
+#include "ui/draw/elementdrawer.h"
+#include "ui/draw/lowerlayer.h"
+#include "ui/draw/twipscale.h"
 
 #include <QRect>
 #include <QRegion>

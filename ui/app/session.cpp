@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/session.h"
+#include "ui/app/session.h"
 
-#include "ui/scaleenvironment.h"
+#include "ui/app/scaleenvironment.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
+#include "ui/app/session.h"
 #include "ui/mainwindow.h"
-#include "ui/session.h"
 
 #include <cstdio>
 #include <exception>
