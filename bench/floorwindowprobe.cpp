@@ -1,16 +1,16 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
 // The floor for start-up: the game's window, widgets, menus and label, and
-// nothing of the game; reports its first frame (see FirstFrame).
-#include "firstframe.h"
+// nothing of the game, no window icon either; reports its start-up (see
+// StartupReport).
 #include "floorwindow.h"
-
-#include <QApplication>
+#include "startupreport.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    bench::ProbeApplication app(argc, argv);
     bench::FloorWindow window;
-    bench::FirstFrame report(window.client(), argc, argv);
+    bench::StartupReport report(app, &window, window.client(), window.client()->scoreBox(), false,
+                                argc, argv);
     window.start();
-    return app.exec();
+    return bench::leave(QApplication::exec());
 }

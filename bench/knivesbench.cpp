@@ -17,15 +17,18 @@
 #include "floorwindow.h"
 #include "game/gamerules.h"
 #include "game/scene.h"
+#include "game/thrownknives.h"
 #include "presstiming.h"
-#include "ui/mainwindow.h"
+#include "ui/app/gamewindow.h"
 #include "ui/scenewidget.h"
 
 #include <QApplication>
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +38,10 @@
 #include <malloc.h>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <poll.h>
 #include <random>
+#include <signal.h>
 #include <spawn.h>
 #include <sstream>
 #include <string>
@@ -96,8 +102,15 @@ void reportFailed(const std::string& key) {
 
 // ---------------------------------------------------------------- start-up
 
-// Starts a probe and reads what it writes; gives false unless it ran to the end.
-bool runProbe(const char* program, bool firstPress, double& toFrame, double& press) {
+// How long a start-up probe, and the memory probe, may take before it is
+// killed and its row reported failed.
+constexpr int kStartupProbeSeconds = 15;
+constexpr int kMemoryProbeSeconds = 30;
+
+// Starts a program with the arguments and reads what it writes, for at most
+// the seconds given; gives false unless it ended of itself with status 0.
+// Sets started to the steady clock right before the process was started.
+bool runLimited(std::vector<std::string> args, int seconds, std::string& text, long long& started) {
     int out[2];
     if (pipe(out) != 0)
         return false;
@@ -105,88 +118,219 @@ bool runProbe(const char* program, bool firstPress, double& toFrame, double& pre
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
-    char flag[] = "--first-press";
-    char* argv[] = {const_cast<char*>(program), firstPress ? flag : nullptr, nullptr};
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    // In a process group of its own, so that a kill takes whatever it started too.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
     pid_t pid = 0;
-    const long long started = bench::steadyNanoseconds();
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, environ);
+    started = bench::steadyNanoseconds();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     if (spawned != 0) {
         close(out[0]);
         return false;
     }
-    std::string text;
-    char buffer[256];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    text.clear();
+    const long long deadline = started + seconds * 1'000'000'000LL;
+    bool timedOut = false;
+    for (;;) {
+        const long long left = deadline - bench::steadyNanoseconds();
+        if (left <= 0) {
+            timedOut = true;
+            break;
+        }
+        pollfd readable{out[0], POLLIN, 0};
+        const int ready = poll(&readable, 1, static_cast<int>(left / 1'000'000 + 1));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = read(out[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
         text.append(buffer, static_cast<std::size_t>(n));
+    }
     close(out[0]);
+    if (timedOut)
+        kill(-pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (timedOut)
+        std::fprintf(stderr, "%s killed after %d s\n", args[0].c_str(), seconds);
+    return !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// What one run of a start-up probe reported; times in seconds, from the start
+// of the process for frame and ready.
+struct ProbeRun {
+    double frame = -1, ready = -1, icon = -1, busiest = -1, press1 = -1, press2 = -1, late = -1;
+};
+
+// Starts a probe, with --presses or --late-press or neither, and reads what it
+// writes; gives false unless it ran to the end and wrote what it was asked.
+bool runProbe(const char* program, const char* mode, ProbeRun& run) {
+    std::vector<std::string> args{program};
+    if (mode)
+        args.emplace_back(mode);
+    std::string text;
+    long long started = 0;
+    if (!runLimited(args, kStartupProbeSeconds, text, started))
         return false;
     std::istringstream lines(text);
     std::string word;
-    long long frameAt = 0;
-    press = -1;
+    long long frameAt = 0, readyAt = 0;
+    run = {};
     while (lines >> word) {
         if (word == "frame")
             lines >> frameAt;
-        else if (word == "press")
-            lines >> press;
+        else if (word == "ready")
+            lines >> readyAt;
+        else if (word == "icon")
+            lines >> run.icon;
+        else if (word == "busiest")
+            lines >> run.busiest;
+        else if (word == "press1")
+            lines >> run.press1;
+        else if (word == "press2")
+            lines >> run.press2;
+        else if (word == "late")
+            lines >> run.late;
     }
-    toFrame = static_cast<double>(frameAt - started) * 1e-9;
-    return frameAt > started && (!firstPress || press > 0);
+    run.frame = static_cast<double>(frameAt - started) * 1e-9;
+    run.ready = static_cast<double>(readyAt - started) * 1e-9;
+    const bool early = mode && std::strcmp(mode, "--presses") == 0;
+    const bool late = mode && std::strcmp(mode, "--late-press") == 0;
+    return frameAt > started && readyAt >= frameAt &&
+           (!early || (run.press1 > 0 && run.press2 > 0)) && (!late || run.late > 0);
 }
 
-// Whole processes, the game and the floor in pairs whose order turns from
+// Runs pairs of the game's probe and the floor's, in an order that turns from
 // pair to pair, so that neither drift of the machine nor the caches one
-// leaves to the next favour either.
-void measureStartups(int pairs, int firstPressPairs) {
+// leaves to the next favour either. Gives false at the first run that fails.
+bool probePairs(int pairs, const char* mode, std::vector<ProbeRun> (&runs)[2]) {
     const char* programs[] = {KNIVES_STARTUP_PROBE, FLOOR_WINDOW_PROBE};
-    double frame = 0;
-    double press = 0;
-    for (const char* program : programs) {
-        // Warms the file cache; also proves the probe runs.
-        if (!runProbe(program, false, frame, press)) {
-            reportFailed("startup");
-            return;
-        }
-    }
-    std::vector<double> frames[2];
-    std::vector<double> presses[2];
-    bool ok = true;
-    for (int pair = 0; ok && pair < pairs; ++pair) {
-        for (int i = 0; ok && i < 2; ++i) {
+    for (int pair = 0; pair < pairs; ++pair) {
+        for (int i = 0; i < 2; ++i) {
             const int which = (pair + i) % 2;
-            ok = runProbe(programs[which], false, frame, press);
-            frames[which].push_back(frame);
+            ProbeRun run;
+            if (!runProbe(programs[which], mode, run))
+                return false;
+            runs[which].push_back(run);
         }
     }
-    if (!ok) {
-        reportFailed("startup");
-        return;
-    }
-    report("startup.ratio", ratios(frames[0], frames[1]));
-    report("startup.game", frames[0]);
-    report("startup.floor", frames[1]);
-    for (int pair = 0; ok && pair < firstPressPairs; ++pair) {
-        for (int i = 0; ok && i < 2; ++i) {
-            const int which = (pair + i) % 2;
-            ok = runProbe(programs[which], true, frame, press);
-            presses[which].push_back(press);
-        }
-    }
-    if (firstPressPairs == 0)
-        return;
-    if (!ok) {
-        reportFailed("firstpress");
-        return;
-    }
-    report("firstpress.ratio", ratios(presses[0], presses[1]));
-    report("firstpress.game", presses[0]);
-    report("firstpress.floor", presses[1]);
+    return true;
 }
+
+std::vector<double> field(const std::vector<ProbeRun>& runs, double ProbeRun::*member) {
+    std::vector<double> values;
+    for (const ProbeRun& run : runs)
+        values.push_back(run.*member);
+    return values;
+}
+
+// Reports a figure of the game's runs against the floor's: the ratios, and
+// each side's own values.
+void reportPairs(const std::string& row, const std::vector<ProbeRun> (&runs)[2],
+                 double ProbeRun::*member) {
+    report(row + ".ratio", ratios(field(runs[0], member), field(runs[1], member)));
+    report(row + ".game", field(runs[0], member));
+    report(row + ".floor", field(runs[1], member));
+}
+
+// Whole processes, the game and the floor in pairs (see probePairs), after
+// one untimed run of each, which warms the file cache and proves the probe
+// runs: to the first frame and to ready, and in runs of their own the first
+// two presses and a press seconds after ready. A row of no pairs is skipped.
+void measureStartups(int pairs, int pressPairs, int latePairs) {
+    ProbeRun warm;
+    const bool runs = runProbe(KNIVES_STARTUP_PROBE, nullptr, warm) &&
+                      runProbe(FLOOR_WINDOW_PROBE, nullptr, warm);
+    if (pairs > 0) {
+        std::vector<ProbeRun> found[2];
+        if (runs && probePairs(pairs, nullptr, found)) {
+            reportPairs("startup", found, &ProbeRun::frame);
+            reportPairs("ready", found, &ProbeRun::ready);
+            report("ready.icon", field(found[0], &ProbeRun::icon));
+            report("ready.busiest_game", field(found[0], &ProbeRun::busiest));
+            report("ready.busiest_floor", field(found[1], &ProbeRun::busiest));
+        } else {
+            reportFailed("startup");
+            reportFailed("ready");
+        }
+    }
+    if (pressPairs > 0) {
+        std::vector<ProbeRun> found[2];
+        if (runs && probePairs(pressPairs, "--presses", found)) {
+            reportPairs("firstpress", found, &ProbeRun::press1);
+            reportPairs("secondpress", found, &ProbeRun::press2);
+        } else {
+            reportFailed("firstpress");
+            reportFailed("secondpress");
+        }
+    }
+    if (latePairs > 0) {
+        std::vector<ProbeRun> found[2];
+        if (runs && probePairs(latePairs, "--late-press", found))
+            reportPairs("latepress", found, &ProbeRun::late);
+        else
+            reportFailed("latepress");
+    }
+}
+
+// A row measured in this process reports itself failed, and the process
+// ends, when a round of it has not come to its end within 30 s: whatever
+// waits for ever, the table goes on with the next row, run by a process of
+// its own.
+class Watchdog {
+public:
+    explicit Watchdog(std::string row) : m_row(std::move(row)) {
+        m_thread = std::thread([this] {
+            std::unique_lock lock(m_mutex);
+            while (!m_stop) {
+                const auto seen = m_beats;
+                if (m_woken.wait_for(lock, std::chrono::seconds(30),
+                                     [&] { return m_stop || m_beats != seen; }))
+                    continue;
+                std::printf("%s failed\n", m_row.c_str());
+                std::fflush(stdout);
+                std::fprintf(stderr, "%s: a round took more than 30 s\n", m_row.c_str());
+                std::_Exit(3);
+            }
+        });
+    }
+    ~Watchdog() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_woken.notify_all();
+        m_thread.join();
+    }
+    // A round came to its end.
+    void beat() {
+        {
+            std::lock_guard lock(m_mutex);
+            ++m_beats;
+        }
+        m_woken.notify_all();
+    }
+
+private:
+    std::string m_row;
+    std::mutex m_mutex;
+    std::condition_variable m_woken;
+    unsigned long m_beats = 0;
+    bool m_stop = false;
+    std::thread m_thread;
+};
 
 // ---------------------------------------------------------------- windows
 
@@ -224,7 +368,7 @@ bool showAt(QWidget* window, QWidget* client, QPoint place) {
 }
 
 std::unique_ptr<ui::MainWindow> openGameWindow(int knives, QPoint place = {0, 0}) {
-    auto window = std::make_unique<ui::MainWindow>();
+    auto window = std::make_unique<ui::GameWindow>();
     const game::SceneChanges thrown = throwKnives(*window, knives);
     window->start();
     if (!showAt(window.get(), window->sceneWidget(), place))
@@ -259,13 +403,15 @@ std::unique_ptr<bench::FloorWindow> openFloorWindow(QPoint place = {0, 0}) {
 // game's at 32,765 knives and at none, and the floor's, whose score box shows
 // what the game's with the many knives does (a longer number costs more to
 // draw). In an order that turns from round to round, each window is made
-// active and given the same untimed presses, which warm the press path,
-// right before the one press that is timed.
+// active and given one untimed press, as a player's first press of a session
+// would be, right before the one press that is timed.
 void measurePresses(int rounds) {
-    constexpr int kWarming = static_cast<int>(std::size(bench::kWarmingPresses));
-    const int manyBefore = kMostKnives - 1 - kWarming;
+    const QPoint warming = bench::kWarmingPresses[0];
+    const int manyBefore = kMostKnives - 1 - 1;
     std::vector<double> seconds[3];
+    Watchdog watchdog("press");
     for (int round = 0; round < rounds; ++round) {
+        watchdog.beat();
         std::unique_ptr<ui::MainWindow> games[] = {openGameWindow(manyBefore, {0, 0}),
                                                    openGameWindow(0, {400, 0})};
         std::unique_ptr<bench::FloorWindow> floorWindow = openFloorWindow({800, 0});
@@ -281,9 +427,7 @@ void measurePresses(int rounds) {
                 game ? static_cast<QWidget*>(game->sceneWidget()) : floorWindow->client();
             const QLineEdit* score =
                 game ? game->sceneWidget()->scoreBox() : floorWindow->client()->scoreBox();
-            bool ok = activate(client->window());
-            for (QPoint at : bench::kWarmingPresses)
-                ok = ok && bench::timePress(client, at) > 0;
+            bool ok = activate(client->window()) && bench::timePress(client, warming) > 0;
             const std::size_t knivesBefore = game ? game->scene().thrownKnifeCount() : 0;
             const QString scoreBefore = score->text();
             const double timed = bench::timePress(client, bench::kTimedPress);
@@ -321,7 +465,9 @@ void measureRepaints(int rounds, int batch) {
     }
     QWidget* clients[] = {games[0]->sceneWidget(), games[1]->sceneWidget(), floorWindow->client()};
     std::vector<double> seconds[3];
+    Watchdog watchdog("repaint");
     for (int round = -1; round < rounds; ++round) { // round -1 only warms
+        watchdog.beat();
         for (int i = 0; i < 3; ++i) {
             const int which = (round + 3 + i) % 3;
             if (!activate(clients[which]->window())) {
@@ -420,15 +566,14 @@ int memoryProbe(int knives) {
 }
 
 void measureMemory(const char* self, int knives) {
-    const std::string command =
-        std::string("'") + self + "' --memory-probe " + std::to_string(knives);
     long fixedResident = 0, resident = 0, fixedHeap = 0, heap = 0;
     std::size_t thrown = 0;
-    FILE* probe = popen(command.c_str(), "r");
-    const bool read = probe && std::fscanf(probe, "%ld %ld %ld %ld %zu", &fixedResident, &resident,
-                                           &fixedHeap, &heap, &thrown) == 5;
-    if (probe)
-        pclose(probe);
+    std::string text;
+    long long started = 0;
+    const bool ran = runLimited({self, "--memory-probe", std::to_string(knives)},
+                                kMemoryProbeSeconds, text, started);
+    const bool read = ran && std::sscanf(text.c_str(), "%ld %ld %ld %ld %zu", &fixedResident,
+                                         &resident, &fixedHeap, &heap, &thrown) == 5;
     if (!read || thrown != static_cast<std::size_t>(knives)) {
         reportFailed("memory");
         return;
@@ -442,6 +587,11 @@ void measureMemory(const char* self, int knives) {
     report("memory.fixed_resident", {static_cast<double>(fixedResident)});
     report("memory.fixed_heap", {static_cast<double>(fixedHeap)});
     report("memory.knives", {static_cast<double>(thrown)});
+    report("memory.record", {static_cast<double>(game::ThrownKnives::kBytesPerKnife)});
+    // Its place, two floats, and four bits: whether it shows, whether it
+    // answers presses, and which of the three looks a game gives knives (the
+    // knife's, the kiss's, the knife's picture at the kiss's size).
+    report("memory.must_hold", {2 * sizeof(float) + 4 / 8.0});
 }
 
 // ---------------------------------------------------------------- the table
@@ -459,10 +609,22 @@ const Row kRows[] = {
     {"startup.ratio", "start-up to first frame: game / floor", Unit::Ratio, 1.05},
     {"startup.game", "  the game (median)", Unit::Seconds, 0},
     {"startup.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"firstpress.ratio", "first press after start-up: game / floor", Unit::Ratio, 0},
+    {"ready.ratio", "start-up to ready: game / floor", Unit::Ratio, 1.05},
+    {"ready.game", "  the game (median)", Unit::Seconds, 0},
+    {"ready.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"ready.icon", "  loop held by handing over the icon", Unit::Seconds, 0.001},
+    {"ready.busiest_game", "  longest event, frame to ready: game", Unit::Seconds, 0},
+    {"ready.busiest_floor", "  longest event, frame to ready: floor", Unit::Seconds, 0},
+    {"firstpress.ratio", "first press after start-up: game / floor", Unit::Ratio, 1.10},
     {"firstpress.game", "  the game (median)", Unit::Seconds, 0},
     {"firstpress.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"press.ratio", "press to frame, 32,765 knives: game / floor", Unit::Ratio, 1.10},
+    {"secondpress.ratio", "second press after start-up: game / floor", Unit::Ratio, 1.05},
+    {"secondpress.game", "  the game (median)", Unit::Seconds, 0},
+    {"secondpress.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"latepress.ratio", "press 2 s after ready: game / floor", Unit::Ratio, 0},
+    {"latepress.game", "  the game (median)", Unit::Seconds, 0},
+    {"latepress.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"press.ratio", "press to frame, 32,765 knives: game / floor", Unit::Ratio, 1.05},
     {"press.game", "  the game (median)", Unit::Seconds, 0},
     {"press.floor", "  the floor (median)", Unit::Seconds, 0},
     {"press0.ratio", "press to frame, no knives: game / floor", Unit::Ratio, 0},
@@ -470,11 +632,13 @@ const Row kRows[] = {
     {"repaint.game", "  the game (median)", Unit::Seconds, 0},
     {"repaint.floor", "  the floor (median)", Unit::Seconds, 0},
     {"repaint0.ratio", "full repaint, no knives: game / floor", Unit::Ratio, 0},
-    {"memory.resident", "memory per thrown knife, resident, all in", Unit::Bytes, 48},
-    {"memory.heap", "memory per thrown knife, heap, all in", Unit::Bytes, 48},
-    {"memory.fixed_resident", "  of it fixed per scene, resident", Unit::KiB, 0},
+    {"memory.heap", "memory per thrown knife, heap, all in", Unit::Bytes, 20},
+    {"memory.resident", "memory per thrown knife, resident, all in", Unit::Bytes, 0},
     {"memory.fixed_heap", "  of it fixed per scene, heap", Unit::KiB, 0},
+    {"memory.fixed_resident", "  of it fixed per scene, resident", Unit::KiB, 0},
     {"memory.knives", "  knives thrown by presses", Unit::Count, 0},
+    {"memory.record", "  bytes a knife's record takes", Unit::Bytes, 0},
+    {"memory.must_hold", "  bytes a knife must hold", Unit::Bytes, 0},
 };
 
 std::string format(const char* pattern, double value) {
@@ -499,8 +663,9 @@ std::string cellText(const Row& row, const std::vector<std::string>& fields) {
         return text;
     }
     case Unit::Seconds:
-        return s.median < 1e-3 ? format("%.1f us", s.median * 1e6)
-                               : format("%.1f ms", s.median * 1e3);
+        return (s.median < 1e-3 ? format("%.1f us", s.median * 1e6)
+                                : format("%.2f ms", s.median * 1e3)) +
+               (row.target > 0 ? (s.median <= row.target ? " met" : " MISS") : "");
     case Unit::Bytes:
         return format("%.1f B", s.median) +
                (row.target > 0 ? (s.median <= row.target ? " met" : " MISS") : "");
@@ -564,10 +729,11 @@ int printTable(int argc, char* argv[]) {
                   column.count(std::string(row.key).substr(0, std::string(row.key).find('.')));
         if (!any)
             continue;
-        const std::string target = row.target > 0
-                                       ? (row.unit == Unit::Bytes ? format("<= %.0f B", row.target)
-                                                                  : format("<= %.2f", row.target))
-                                       : std::string();
+        const std::string target = row.target <= 0           ? std::string()
+                                   : row.unit == Unit::Bytes ? format("<= %.0f B", row.target)
+                                   : row.unit == Unit::Seconds
+                                       ? format("<= %.0f ms", row.target * 1e3)
+                                       : format("<= %.2f", row.target);
         std::printf("| %-44s | %-8s |", row.what, target.c_str());
         for (const auto& column : columns) {
             const std::string key = row.key;
@@ -593,18 +759,22 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--table") == 0)
         return printTable(argc, argv);
     bool quick = false;
-    std::string rows = "startup,press,repaint,memory";
+    std::string rows = "startup,presses,late,press,repaint,memory";
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
             rows = argv[++i];
     }
-    const auto wanted = [&](const char* row) { return rows.find(row) != std::string::npos; };
+    const auto wanted = [&](const std::string& row) {
+        return ("," + rows + ",").find("," + row + ",") != std::string::npos;
+    };
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool memoryOnly = argc > 2 && std::strcmp(argv[1], "--memory-probe") == 0;
-    if (!memoryOnly && wanted("startup"))
-        measureStartups(quick ? 2 : 100, quick ? 1 : 30);
+    if (!memoryOnly && (wanted("startup") || wanted("presses") || wanted("late")))
+        measureStartups(wanted("startup") ? (quick ? 2 : 100) : 0,
+                        wanted("presses") ? (quick ? 1 : 60) : 0,
+                        wanted("late") ? (quick ? 1 : 15) : 0);
     if (!memoryOnly && !wanted("press") && !wanted("repaint") && !wanted("memory"))
         return 0;
     QApplication app(argc, argv);

@@ -3,8 +3,8 @@
 # SPDX-License-Identifier: MIT
 # Runs the benchmarks on the platforms players use and prints one table, a
 # column per platform: every row under X11 (an Xvfb of its own) and under Qt's
-# offscreen platform, and start-up also as a native Wayland client of weston,
-# whose X11 backend runs inside that Xvfb.
+# offscreen platform, and start-up and the first presses also as a native
+# Wayland client of weston, whose X11 backend runs inside that Xvfb.
 #
 # usage: run.sh <folder holding knives_bench> [--quick]
 set -euo pipefail
@@ -52,10 +52,47 @@ weston=$!
 socket_ready() { [ -S "$XDG_RUNTIME_DIR/bench" ]; }
 poll 10 socket_ready || { echo "weston opened no socket" >&2; exit 1; }
 
+# Each row in a process of its own, so that one that fails or hangs leaves
+# the rest of the table standing: the bench kills a start-up probe after 15 s
+# and ends a row of its own when a round of it takes 30 s; the time limit
+# here is the last resort.
+# usage: measure <output file> <row> <environment for env>... -- <bench options>...
+measure() {
+    local out=$1 row=$2
+    shift 2
+    local environment=()
+    while [ "$1" != "--" ]; do
+        environment+=("$1")
+        shift
+    done
+    shift
+    local status=0
+    env "${environment[@]}" timeout -k 5 900 "$bench" "$@" --rows "$row" >>"$out" || status=$?
+    if [ "$status" -ne 0 ]; then
+        echo "the $row row ended with status $status" >&2
+        local key
+        for key in $(row_keys "$row"); do
+            grep -q "^$key[. ]" "$out" || echo "$key failed" >>"$out"
+        done
+    fi
+}
+row_keys() {
+    case $1 in
+    startup) echo startup ready ;;
+    presses) echo firstpress secondpress ;;
+    late) echo latepress ;;
+    *) echo "$1" ;;
+    esac
+}
+
 echo "Measuring under X11 ($display)..." >&2
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$bench" "$@" >"$work/x11"
+for row in startup presses late press repaint memory; do
+    measure "$work/x11" "$row" DISPLAY="$display" QT_QPA_PLATFORM=xcb -- "$@"
+done
 echo "Measuring under offscreen..." >&2
-env -u DISPLAY QT_QPA_PLATFORM=offscreen "$bench" "$@" >"$work/offscreen"
+for row in startup presses late press repaint memory; do
+    measure "$work/offscreen" "$row" -u DISPLAY QT_QPA_PLATFORM=offscreen -- "$@"
+done
 # Under the sanitizers Qt's Wayland client leaves a little memory to the end
 # of the process, as the end-to-end test for Wayland explains.
 if [ -n "${LSAN_OPTIONS:-}" ]; then
@@ -66,9 +103,10 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then
     export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$suppressions"
     export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 fi
-echo "Measuring start-up under Wayland..." >&2
-env -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland "$bench" "$@" --rows startup \
-    >"$work/wayland"
+echo "Measuring start-up and the first presses under Wayland..." >&2
+for row in startup presses; do
+    measure "$work/wayland" "$row" -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland -- "$@"
+done
 "$bench" --table "X11=$work/x11" "offscreen=$work/offscreen" "Wayland=$work/wayland"
 if [ -x "$bin/model_bench" ]; then
     echo

@@ -1,16 +1,18 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-// Starts as the game does and reports its first frame (see FirstFrame).
-#include "firstframe.h"
-#include "ui/mainwindow.h"
+// Starts the game's window as the game does, named as ui::Session names the
+// application, and reports its start-up (see StartupReport).
+#include "startupreport.h"
+#include "ui/app/gamewindow.h"
 #include "ui/scenewidget.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
-    ui::MainWindow window;
-    bench::FirstFrame report(window.sceneWidget(), argc, argv);
+    bench::ProbeApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(KNIVES_APP_ID));
+    QCoreApplication::setApplicationName(QGuiApplication::desktopFileName());
+    ui::GameWindow window;
+    bench::StartupReport report(app, &window, window.sceneWidget(),
+                                window.sceneWidget()->scoreBox(), true, argc, argv);
     window.start();
-    return app.exec();
+    return bench::leave(QApplication::exec());
 }

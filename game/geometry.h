@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <cstdint>
+
 namespace game {
 
 // A rectangle in twips. Contains the left and top edges, not the right and bottom.
@@ -19,6 +21,9 @@ struct RectF {
     }
     bool operator==(const RectF&) const = default;
 };
+
+// Knives are numbered 1 to this, 16-bit and signed; the template knife is 0.
+inline constexpr std::int16_t kHighestKnifeNumber = 32767;
 
 // Twips are 1/1440 inch: fifteen to a pixel at 96 dots per inch.
 inline constexpr float kTwipsPerPixel = 15.0f;

@@ -53,12 +53,22 @@ SceneElement knifeElement(const ThrownKnife& knife) {
     e.name = kKnifeArray;
     e.index = knife.number;
     e.kind = ElementKind::Picture;
-    e.rect = knife.rect();
+    e.rect = knife.rect;
     e.visible = knife.visible;
     e.enabled = knife.enabled;
     e.stretch = knife.stretch;
     e.picture = knife.picture;
     return e;
+}
+
+// The thrown knife a knife element describes, numbered as given.
+ThrownKnife thrownKnife(const SceneElement& e, std::int16_t number) {
+    return {.rect = e.rect,
+            .number = number,
+            .picture = e.picture,
+            .visible = e.visible,
+            .enabled = e.enabled,
+            .stretch = e.stretch};
 }
 
 } // namespace
@@ -70,30 +80,21 @@ bool SceneChanges::contains(ElementSlot slot) const {
 
 template <typename Change> void ElementRef::edit(Change change) {
     m_scene->noteChange(*m_changes, m_slot);
-    if (m_slot < kFixedElementCount)
+    if (m_slot < kFixedElementCount) {
         change(m_scene->m_fixed.at(static_cast<std::size_t>(m_slot)));
-    else
-        change(m_scene->m_knives.edit(static_cast<std::size_t>(m_slot - kFixedElementCount)));
+        return;
+    }
+    // A thrown knife is kept packed: changed as the element it stands for.
+    const auto ordinal = static_cast<std::size_t>(m_slot - kFixedElementCount);
+    SceneElement knife = m_scene->elementAt(m_slot);
+    change(knife);
+    m_scene->m_knives.set(ordinal, thrownKnife(knife, *knife.index));
 }
 
 SceneElement ElementRef::get() const { return m_scene->elementAt(m_slot); }
 
 template <typename Change> void ElementRef::editRect(Change change) {
-    m_scene->noteChange(*m_changes, m_slot);
-    if (m_slot < kFixedElementCount) {
-        change(m_scene->m_fixed.at(static_cast<std::size_t>(m_slot)).rect);
-        return;
-    }
-    // A thrown knife keeps its coordinates one by one: its rectangle is read,
-    // changed and written back.
-    ThrownKnife& knife =
-        m_scene->m_knives.edit(static_cast<std::size_t>(m_slot - kFixedElementCount));
-    RectF rect = knife.rect();
-    change(rect);
-    knife.left = rect.left;
-    knife.top = rect.top;
-    knife.width = rect.width;
-    knife.height = rect.height;
+    edit([&change](SceneElement& e) { change(e.rect); });
 }
 
 void ElementRef::setLeft(float v) {
@@ -182,15 +183,9 @@ ElementRef Scene::CreateKnife(int n, SceneChanges& changes) {
     if (hasKnife(n))
         throw std::logic_error("knife " + std::to_string(n) + " exists already");
     const SceneElement& model = m_fixed[kTemplateSlot];
-    const ThrownKnife knife{.left = model.rect.left,
-                            .top = model.rect.top,
-                            .width = model.rect.width,
-                            .height = model.rect.height,
-                            .number = static_cast<std::int16_t>(n),
-                            .picture = model.picture,
-                            .visible = false,
-                            .enabled = true,
-                            .stretch = model.stretch};
+    ThrownKnife knife = thrownKnife(model, static_cast<std::int16_t>(n));
+    knife.visible = false;
+    knife.enabled = true;
     const auto slot = static_cast<ElementSlot>(kFixedElementCount + m_knives.add(knife));
     changes.elements.push_back(
         {.slot = slot, .created = true, .shownBefore = false, .rectBefore = {}});
@@ -255,8 +250,8 @@ void Scene::noteChange(SceneChanges& changes, ElementSlot slot) const {
     SceneChange change;
     change.slot = slot;
     if (const auto ordinal = thrownKnifeOrdinal(slot)) {
-        change.shownBefore = m_knives[*ordinal].visible;
-        change.rectBefore = m_knives[*ordinal].rect();
+        change.shownBefore = m_knives.visible(*ordinal);
+        change.rectBefore = m_knives.rect(*ordinal);
     } else {
         const SceneElement& e = m_fixed.at(static_cast<std::size_t>(slot));
         change.shownBefore = e.visible;

@@ -57,8 +57,6 @@ struct FormProperties {
 inline constexpr std::string_view kLabelFontFamily = "MS Sans Serif";
 inline constexpr float kLabelFontPointSize = 9.75f;
 
-inline constexpr std::int16_t kHighestKnifeNumber = 32767;
-
 // The name of the knife array; its element 0, the template knife, is a row of
 // the start-up table.
 inline constexpr std::string_view kKnifeArray = "ImgKnife";

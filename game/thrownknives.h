@@ -9,74 +9,109 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <limits>
 #include <optional>
 #include <vector>
 
 namespace game {
 
-// A thrown knife as the scene keeps it: only what one knife can differ from
-// another in. The rest of a knife element (its name, kind, empty text) is the
-// same for every knife, so it is not stored 32,766 times.
+// A thrown knife as the scene hands it out: only what one knife can differ
+// from another in. The rest of a knife element (its name, kind, empty text)
+// is the same for every knife.
 struct ThrownKnife {
-    float left = 0;
-    float top = 0;
-    float width = 0;
-    float height = 0;
+    RectF rect;
     std::int16_t number = 0;
     std::optional<PictureId> picture;
     bool visible = false;
     bool enabled = true;
     bool stretch = false;
 
-    RectF rect() const { return {left, top, width, height}; }
     bool operator==(const ThrownKnife&) const = default;
 };
 
 // Owns the thrown knives, oldest first, which is also their order upwards in
-// the stacking order. Beside the records it keeps the cell index that finds
-// the topmost knife at a point, anywhere; it only mirrors the records and is
-// never compared. The index catches up at the next look-up with the knives
-// added since; a change to a knife it already holds, or knives reaching past
-// its cells, make it build itself afresh then.
+// the stacking order, and keeps each in as few bytes as it must: its place,
+// two floats, and one byte for whether it shows and answers presses and
+// which of the few looks (size, picture, stretch) it has. Knives are thrown
+// with the template's look, and the template has only a few in a game, so
+// the looks are kept once each in a small table. Knife numbers are kept as
+// runs of consecutive numbers, one run in play, which throws knife after
+// knife in increasing number without a gap; only knives added out of that
+// order make it keep a map from number to place, 64 KiB.
 //
-// Knives are thrown in increasing number, so the records are sorted by number
-// and a number is found by halving; only knives added out of that order make
-// it keep a map from number to place, 64 KiB.
+// Beside the knives it keeps the cell index that finds the topmost knife at
+// a point, anywhere; it only mirrors the knives and is never compared. The
+// index catches up at the next look-up with the knives added since; a change
+// to a knife it already holds, or knives reaching past its cells, make it
+// build itself afresh then.
 class ThrownKnives {
 public:
-    // Knife numbers are 16-bit and signed.
-    static constexpr int kHighestNumber = std::numeric_limits<decltype(ThrownKnife::number)>::max();
+    // How many different looks the knives may have between them.
+    static constexpr std::size_t kMostLooks = 64;
+
+    // What a knife takes in the deques above the index: its place and its byte.
+    static constexpr std::size_t kBytesPerKnife = 2 * sizeof(float) + sizeof(std::uint8_t);
 
     ThrownKnives(float width, float height);
 
-    std::size_t size() const { return m_knives.size(); }
-    bool empty() const { return m_knives.empty(); }
+    std::size_t size() const { return m_places.size(); }
+    bool empty() const { return m_places.empty(); }
 
     // The knife at a place in creation order, 0 the oldest.
-    const ThrownKnife& operator[](std::size_t ordinal) const { return m_knives[ordinal]; }
+    ThrownKnife operator[](std::size_t ordinal) const;
+    RectF rect(std::size_t ordinal) const;
+    bool visible(std::size_t ordinal) const { return (m_states[ordinal] & kShown) != 0; }
 
     // The place in creation order of the knife with that number, if thrown.
     std::optional<std::size_t> ordinalOf(int number) const;
 
     // Adds a knife above every knife thrown before and returns its place.
-    // @pre knife.number is 1 to kHighestNumber and not thrown yet
+    // @pre knife.number is 1 to kHighestKnifeNumber and not thrown yet
+    // @throws std::length_error when its look would be one more than kMostLooks
     std::size_t add(const ThrownKnife& knife);
 
-    // A knife to change; the index learns of it at the next look-up.
-    ThrownKnife& edit(std::size_t ordinal);
+    // Changes the knife at the place to the one given, its number aside; the
+    // index learns of it at the next look-up.
+    // @throws std::out_of_range when no knife is there
+    // @throws std::length_error when its look would be one more than kMostLooks
+    void set(std::size_t ordinal, const ThrownKnife& knife);
 
     // The topmost shown and enabled knife whose rectangle contains the point.
     // Cheap wherever the point lies, in the scene or in a grown window.
     std::optional<std::size_t> topmostAt(float x, float y) const;
 
-    bool operator==(const ThrownKnives& other) const { return m_knives == other.m_knives; }
+    bool operator==(const ThrownKnives& other) const;
 
 private:
+    struct Place {
+        float left;
+        float top;
+    };
+    struct Look {
+        float width;
+        float height;
+        std::optional<PictureId> picture;
+        bool stretch;
+        bool operator==(const Look&) const = default;
+    };
+    // Knives from firstOrdinal on are numbered from firstNumber upwards.
+    struct NumberRun {
+        std::uint16_t firstOrdinal;
+        std::int16_t firstNumber;
+    };
+    static constexpr std::uint8_t kShown = 0x80;
+    static constexpr std::uint8_t kAnswers = 0x40;
+    static constexpr std::uint8_t kLookBits = 0x3f;
+    static_assert(kMostLooks == kLookBits + 1);
+
+    std::uint8_t stateOf(const ThrownKnife& knife);
+    int numberAt(std::size_t ordinal) const;
     void syncIndex() const;
     KnifeIndex::RectOf rectOf() const;
 
-    std::deque<ThrownKnife> m_knives;
+    std::deque<Place> m_places;
+    std::deque<std::uint8_t> m_states;
+    std::vector<Look> m_looks;
+    std::vector<NumberRun> m_runs;
     // Empty while every knife came with a higher number than the one before;
     // then -1 where no knife has the number.
     std::vector<std::int16_t> m_ordinalOfNumber;

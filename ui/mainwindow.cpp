@@ -5,7 +5,6 @@
 #include "ui/platform/pressseam.h"
 #include "ui/platform/windowplacement.h"
 #include "ui/scenewidget.h"
-#include "ui/windowicon.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,7 +55,6 @@ MainWindow::MainWindow(QWidget* parent)
                       [view = m_view](game::MouseButton button, game::ShiftState shift,
                                       QPointF position) { view->press(button, shift, position); });
     m_placement = new WindowPlacement(this);
-    setIconAfterFirstFrame(this, m_view);
     showCheckMarks();
 }
 

@@ -6,19 +6,25 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
+#include <stdexcept>
 #include <vector>
 
 namespace game {
 namespace {
 
 ThrownKnife knifeAt(float left, float top, int number) {
-    return {.left = left,
-            .top = top,
-            .width = 300,
-            .height = 270,
+    return {.rect = {left, top, 300, 270},
             .number = static_cast<std::int16_t>(number),
             .picture = PictureId::PicKnife,
             .visible = true};
+}
+
+// Changes the knife at the place as the function says.
+template <typename Change> void change(ThrownKnives& knives, std::size_t ordinal, Change how) {
+    ThrownKnife knife = knives[ordinal];
+    how(knife);
+    knives.set(ordinal, knife);
 }
 
 // A knife hidden or disabled after it was looked up is no longer hit: the
@@ -38,10 +44,10 @@ TEST(ThrownKnivesTest, AKnifeHiddenOrDisabledAfterALookUpIsNoLongerHit) {
         knives.add(knifeAt(1000, 1000, 2));
         knives.add(knifeAt(1100, 1100, 3));
         ASSERT_EQ(knives.topmostAt(1200, 1200), 1u);
-        c.change(knives.edit(1));
+        change(knives, 1, c.change);
         EXPECT_EQ(knives.topmostAt(1200, 1200), 0u);
         EXPECT_EQ(knives.topmostAt(1350, 1320), std::nullopt); // only the changed knife was there
-        c.change(knives.edit(0));
+        change(knives, 0, c.change);
         EXPECT_EQ(knives.topmostAt(1200, 1200), std::nullopt);
     }
 }
@@ -73,6 +79,66 @@ TEST(ThrownKnivesTest, FindsEachKnifeByNumberAndNoneOutsideTheRange) {
             }
         }
     }
+}
+
+// Each knife hands back what it was given and what it was set to, however
+// its look, its number and its state differ from its neighbours'; a knife
+// changed to a look no knife has had before gets it too.
+TEST(ThrownKnivesTest, EachKnifeHandsBackWhatItWasGiven) {
+    const ThrownKnife given[] = {
+        knifeAt(1000, 1000, 2),
+        {.rect = {-4.5f, 1e6f, 570, 495},
+         .number = 3,
+         .picture = PictureId::PicKiss,
+         .visible = false,
+         .enabled = true,
+         .stretch = true},
+        {.rect = {7, 8, 570, 495},
+         .number = 9,
+         .picture = PictureId::PicKnife,
+         .visible = true,
+         .enabled = false,
+         .stretch = true},
+        {.rect = {0, 0, 0, 0}, .number = 32767, .picture = std::nullopt, .visible = true},
+        knifeAt(1100, 1100, 1),
+    };
+    ThrownKnives knives(5505, 5880);
+    for (const ThrownKnife& knife : given)
+        knives.add(knife);
+    ASSERT_EQ(knives.size(), std::size(given));
+    for (std::size_t i = 0; i < std::size(given); ++i)
+        EXPECT_EQ(knives[i], given[i]) << i;
+
+    ThrownKnife changed = given[1];
+    changed.rect = {1, 2, 3, 4};
+    changed.picture = PictureId::PicCrate;
+    changed.visible = true;
+    changed.stretch = false;
+    knives.set(1, changed);
+    EXPECT_EQ(knives[1], changed);
+    EXPECT_EQ(knives[0], given[0]);
+    EXPECT_EQ(knives[2], given[2]);
+}
+
+// The looks are few in a game; a knife that would make one too many is
+// refused, and the knives stay as they were.
+TEST(ThrownKnivesTest, RefusesALookTooMany) {
+    ThrownKnives knives(5505, 5880);
+    for (std::size_t i = 0; i < ThrownKnives::kMostLooks; ++i) {
+        ThrownKnife knife = knifeAt(0, 0, static_cast<int>(i) + 1);
+        knife.rect.width = static_cast<float>(i + 1);
+        knives.add(knife);
+    }
+    ThrownKnife oneTooMany = knifeAt(0, 0, 100);
+    oneTooMany.rect.width = 1000;
+    EXPECT_THROW(knives.add(oneTooMany), std::length_error);
+    EXPECT_THROW(knives.set(0, oneTooMany), std::length_error);
+    EXPECT_EQ(knives.size(), ThrownKnives::kMostLooks);
+    EXPECT_EQ(knives[0].rect.width, 1);
+    // A look some knife has is no new one.
+    ThrownKnife again = knifeAt(5, 5, 101);
+    again.rect.width = 7;
+    EXPECT_EQ(knives.add(again), ThrownKnives::kMostLooks);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "game/geometry.h"
 #include "game/scene.h"
-#include "ui/mainwindow.h"
+#include "ui/app/gamewindow.h"
 #include "ui/scenewidget.h"
 
 #include <QAction>
@@ -49,7 +49,7 @@ inline QRgb windowColour() { return qRgb(192, 192, 255); }
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_window = std::make_unique<MainWindow>();
+        m_window = std::make_unique<GameWindow>();
         m_window->start();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
         m_window->activateWindow();

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
 
-#include "ui/mainwindow.h"
+#include "ui/app/gamewindow.h"
 #include "ui/scenewidget.h"
 
 #include <QDir>
@@ -69,7 +69,7 @@ private:
 // hicolor size, each square and drawn on (the knife's picture alone used to
 // give 16 x 14, 32 x 28 and 64 x 57).
 TEST_F(WindowIcon, BuiltInIconIsSquareAtEverySize) {
-    MainWindow window;
+    GameWindow window;
     const QIcon icon = iconOnceShown(window);
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
@@ -95,7 +95,7 @@ TEST_F(WindowIcon, BuiltInIconIsSquareAtEverySize) {
 // shows what the desktop entry shows.
 TEST_F(WindowIcon, ThemeIconComesFirst) {
     installThemeIcon(48, QColor(0, 0, 255));
-    MainWindow window;
+    GameWindow window;
     const QImage image = iconOnceShown(window).pixmap(QSize(48, 48), 1.0).toImage();
     ASSERT_EQ(image.size(), QSize(48, 48));
     EXPECT_EQ(image.pixelColor(24, 24), QColor(0, 0, 255));
@@ -105,7 +105,7 @@ TEST_F(WindowIcon, ThemeIconComesFirst) {
 // Looking the icon up takes longer than drawing the first frame, which does not
 // show it: the window gets its icon only once that frame is out, and soon.
 TEST_F(WindowIcon, ComesRightAfterTheFirstFrame) {
-    MainWindow window;
+    GameWindow window;
     struct FirstPaint : QObject {
         MainWindow* window = nullptr;
         int paints = 0;

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
+#include "ui/app/gamewindow.h"
 #include "ui/app/session.h"
-#include "ui/mainwindow.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +13,7 @@ int main(int, char* argv[]) {
     }
     int status = 1;
     try {
-        ui::MainWindow window;
+        ui::GameWindow window;
         window.start();
         status = QApplication::exec();
     } catch (const std::exception& error) {

@@ -1,0 +1,20 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#include "ui/app/gamewindow.h"
+
+#include "ui/app/presswarmup.h"
+#include "ui/app/windowicon.h"
+#include "ui/scenewidget.h"
+
+#include <QLocale>
+
+namespace ui {
+
+GameWindow::GameWindow() {
+    setIconAfterFirstFrame(this, sceneWidget());
+    rehearsePressesAfterFirstFrame(
+        sceneWidget(), scene(),
+        game::NumericText(QLocale::system().decimalPoint().toStdString()));
+}
+
+} // namespace ui

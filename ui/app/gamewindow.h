@@ -1,0 +1,18 @@
+// SPDX-FileCopyrightText: The Knives developers
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include "ui/mainwindow.h"
+
+namespace ui {
+
+// The window as the player gets it: the main window, which once its first
+// frame is out is given its icon and plays its first presses through once on
+// a copy of the scene (see windowicon.h and presswarmup.h). The game, its
+// benchmarks and the window's tests all open this one.
+class GameWindow : public MainWindow {
+public:
+    GameWindow();
+};
+
+} // namespace ui
