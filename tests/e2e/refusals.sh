@@ -119,15 +119,7 @@ else
 fi
 
 # An 8-bit screen: Xvfb on a display number that Xvfb itself picks.
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 640x480x8 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; cleanup' EXIT
-display=""
-for _ in $(seq 100); do
-    read -r -t 0.1 -u "$fd" display && break
-done
-[ -n "$display" ] || fail "Xvfb gave no display number"
+start_xvfb 640x480x8 || fail "Xvfb gave no display number"
 run DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$knives"
 refused "8-bit screen" "the screen has 8-bit colour"
 echo "PASS (refusals)"

@@ -19,15 +19,7 @@ fail() {
 
 ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -Hc)"
 mkdir "$work/cwd"
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -screen 0 1024x768x24 -dpi 96 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true; cleanup' EXIT
-display=""
-for _ in $(seq 100); do
-    read -r -t 0.1 -u "$fd" display && break
-done
-[ -n "$display" ] || fail "Xvfb gave no display number"
+start_xvfb 1024x768x24 || fail "Xvfb gave no display number"
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 (cd "$work/cwd" && exec "$knives") >"$work/knives.log" 2>&1 &
 pid=$!

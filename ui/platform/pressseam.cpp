@@ -49,19 +49,10 @@ bool taken(QEvent* event) {
 } // namespace
 
 PressSeam::PressSeam(QWidget* window, QWidget* scene, Press press)
-    : QObject(window), m_window(window), m_scene(scene), m_press(std::move(press)) {}
-
-void PressSeam::watch(QWindow* handle) {
-    if (!handle || handle == m_handle)
-        return;
-    if (m_handle)
-        m_handle->removeEventFilter(this);
-    m_handle = handle;
-    m_handle->installEventFilter(this);
-}
+    : PlatformWindowFilter(window), m_window(window), m_scene(scene), m_press(std::move(press)) {}
 
 bool PressSeam::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_handle)
+    if (!watches(watched))
         return false;
     // An open menu takes every press, the ones that close it included.
     if (QApplication::activePopupWidget())

@@ -3,17 +3,15 @@
 #pragma once
 
 #include "game/gamerules.h"
+#include "ui/platform/platformwindowfilter.h"
 
-#include <QObject>
 #include <QPointF>
-#include <QPointer>
 
 #include <functional>
 
 class QMouseEvent;
 class QTabletEvent;
 class QWidget;
-class QWindow;
 
 namespace ui {
 
@@ -27,7 +25,7 @@ namespace ui {
 // where it lands and does nothing. Presses on the toolkit's controls (the
 // score box, the enabled blindfold panel, the menu bar) are theirs and pass
 // on untouched; nothing is ever sent on from one widget to another.
-class PressSeam : public QObject {
+class PressSeam : public PlatformWindowFilter {
 public:
     // A press of the game's, at a position in the scene widget in logical
     // pixels with their fractions.
@@ -35,10 +33,6 @@ public:
 
     // `scene` is the widget that shows the scene, `press` what takes its presses.
     PressSeam(QWidget* window, QWidget* scene, Press press);
-
-    // Watches the window's platform window. Called again whenever the window
-    // has a new one; watching the same one twice changes nothing.
-    void watch(QWindow* handle);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,7 +47,6 @@ private:
     QWidget* m_window;
     QWidget* m_scene;
     Press m_press;
-    QPointer<QWindow> m_handle;
     // A pen press went to the scene and the pen has not left the surface yet.
     bool m_penStroke = false;
 };

@@ -25,7 +25,8 @@ constexpr Qt::WindowStates kSizedStates =
 
 } // namespace
 
-WindowPlacement::WindowPlacement(QWidget* window) : QObject(window), m_window(window) {}
+WindowPlacement::WindowPlacement(QWidget* window)
+    : PlatformWindowFilter(window), m_window(window) {}
 
 void WindowPlacement::beforeShow() {
     centre();
@@ -41,18 +42,9 @@ void WindowPlacement::afterShow() {
     m_shown.start();
 }
 
-void WindowPlacement::watch(QWindow* handle) {
-    if (!handle || handle == m_handle)
-        return;
-    if (m_handle)
-        m_handle->removeEventFilter(this);
-    m_handle = handle;
-    m_handle->installEventFilter(this);
-}
-
 bool WindowPlacement::eventFilter(QObject* watched, QEvent* event) {
     // After the first press the player has seen where the window is.
-    if (watched == m_handle &&
+    if (watches(watched) &&
         (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TabletPress ||
          event->type() == QEvent::TouchBegin))
         m_centring = false;

@@ -2,13 +2,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ui/platform/platformwindowfilter.h"
+
 #include <QElapsedTimer>
-#include <QObject>
-#include <QPointer>
 #include <QSize>
 
 class QWidget;
-class QWindow;
 
 namespace ui {
 
@@ -18,7 +17,7 @@ namespace ui {
 // its frame. From then on the game never moves its window, whatever resizes
 // and states follow. On Wayland the compositor places the window, and the
 // placement only helps it through one fullscreen state (see keepSizes).
-class WindowPlacement : public QObject {
+class WindowPlacement : public PlatformWindowFilter {
 public:
     explicit WindowPlacement(QWidget* window);
 
@@ -26,8 +25,6 @@ public:
     void beforeShow();
     // Takes note of the frame the window has once shown, if any.
     void afterShow();
-    // Watches the window's platform window for the first press.
-    void watch(QWindow* handle);
 
     // A move, resize, activation or state change of the window.
     void windowEvent(QEvent* event);
@@ -42,7 +39,6 @@ private:
     void renewTextInput();
 
     QWidget* m_window;
-    QPointer<QWindow> m_handle;
     // Centring once more is still to come when a frame appears.
     bool m_centring = false;
     QElapsedTimer m_shown;
