@@ -13,8 +13,7 @@ namespace ui {
 GameWindow::GameWindow() {
     setIconAfterFirstFrame(this, sceneWidget());
     rehearsePressesAfterFirstFrame(
-        sceneWidget(), scene(),
-        game::NumericText(QLocale::system().decimalPoint().toStdString()));
+        sceneWidget(), scene(), game::NumericText(QLocale::system().decimalPoint().toStdString()));
 }
 
 } // namespace ui
