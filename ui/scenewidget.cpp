@@ -101,7 +101,24 @@ void SceneWidget::resizeEvent(QResizeEvent* event) {
 
 void SceneWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    for (const QRect& rect : event->region())
+    const QRegion& region = event->region();
+    // Qt clips the painter to the region, and an element's reach holds every
+    // pixel it draws on, so painting the region's bounding rectangle sets the
+    // same pixels inside the region as painting its rectangles one by one.
+    // After a press the region is a knife's rectangle and the score box
+    // beside it, some rectangles that nearly fill their bounds: one copy from
+    // the layer and one walk over the elements above it then cost less than
+    // one of each per rectangle. A region spread thin is painted rectangle by
+    // rectangle, which copies fewer pixels.
+    const QRect bounds = region.boundingRect();
+    qint64 area = 0;
+    for (const QRect& rect : region)
+        area += qint64(rect.width()) * rect.height();
+    if (region.rectCount() > 1 && qint64(bounds.width()) * bounds.height() <= 2 * area) {
+        m_painter.paint(painter, bounds);
+        return;
+    }
+    for (const QRect& rect : region)
         m_painter.paint(painter, rect);
 }
 

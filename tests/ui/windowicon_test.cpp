@@ -66,14 +66,15 @@ private:
 };
 
 // Where the theme has no icon, the window carries the built-in one at every
-// hicolor size, each square and drawn on (the knife's picture alone used to
-// give 16 x 14, 32 x 28 and 64 x 57).
+// hicolor size up to 128 pixels, each square and drawn on (the knife's picture
+// alone used to give 16 x 14, 32 x 28 and 64 x 57). Nothing larger: X11 copies
+// every picture into _NET_WM_ICON while the event loop waits.
 TEST_F(WindowIcon, BuiltInIconIsSquareAtEverySize) {
     GameWindow window;
     const QIcon icon = iconOnceShown(window);
     ASSERT_FALSE(icon.isNull());
     const QList<QSize> sizes = icon.availableSizes();
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 22, 24, 32, 48, 64, 128}) {
         SCOPED_TRACE(size);
         EXPECT_TRUE(sizes.contains(QSize(size, size)));
         const QImage image =
@@ -87,8 +88,10 @@ TEST_F(WindowIcon, BuiltInIconIsSquareAtEverySize) {
         EXPECT_GT(opaque, size * size * 4 / 10);
         EXPECT_GT(qAlpha(image.pixel(size / 2, size / 2)), 128);
     }
-    for (const QSize& size : sizes)
+    for (const QSize& size : sizes) {
         EXPECT_EQ(size.width(), size.height());
+        EXPECT_LE(size.width(), 128);
+    }
 }
 
 // An icon the theme has for the desktop id comes first, so that the window
@@ -100,6 +103,18 @@ TEST_F(WindowIcon, ThemeIconComesFirst) {
     ASSERT_EQ(image.size(), QSize(48, 48));
     EXPECT_EQ(image.pixelColor(24, 24), QColor(0, 0, 255));
     EXPECT_EQ(image.pixelColor(2, 2), QColor(0, 0, 255));
+}
+
+// A theme's icon larger than the window carries is handed over at 128 pixels.
+TEST_F(WindowIcon, LargeThemeIconIsHandedOverAt128) {
+    installThemeIcon(256, QColor(0, 128, 0));
+    GameWindow window;
+    const QIcon icon = iconOnceShown(window);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), QList<QSize>{QSize(128, 128)});
+    const QImage image = icon.pixmap(QSize(128, 128), 1.0).toImage();
+    ASSERT_EQ(image.size(), QSize(128, 128));
+    EXPECT_EQ(image.pixelColor(64, 64), QColor(0, 128, 0));
 }
 
 // Looking the icon up takes longer than drawing the first frame, which does not

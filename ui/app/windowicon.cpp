@@ -19,7 +19,15 @@ namespace ui {
 
 namespace {
 
-// The built-in icon, every hicolor size, from the pixels baked into the game.
+// The largest picture the window icon carries. X11 hands window managers
+// every picture of it in _NET_WM_ICON, for title bars, task bars and window
+// switchers, and Qt copies them all while the event loop waits; a 256-pixel
+// picture alone held the loop some 1 ms. A desktop that shows the icon larger
+// takes it from the theme by the desktop id.
+constexpr int kLargestWindowIcon = 128;
+
+// The built-in icon, every hicolor size up to kLargestWindowIcon, from the
+// pixels baked into the game.
 QIcon builtInIcon() {
     QIcon icon;
     for (std::size_t i = 0; i < kBakedIconSizeCount; ++i) {
@@ -47,7 +55,15 @@ ThemePictures lookUpTheme() {
     const QIcon themed = QIcon::fromTheme(QStringLiteral(KNIVES_APP_ID));
     if (themed.isNull())
         return found;
+    QList<QSize> sizes;
     for (const QSize& size : themed.availableSizes()) {
+        if (size.width() <= kLargestWindowIcon && size.height() <= kLargestWindowIcon)
+            sizes.append(size);
+    }
+    // A theme with large pictures only gives the largest the window carries.
+    if (sizes.isEmpty() && !themed.availableSizes().isEmpty())
+        sizes.append(QSize(kLargestWindowIcon, kLargestWindowIcon));
+    for (const QSize& size : sizes) {
         QImage image = themed.pixmap(size, 1.0).toImage();
         if (image.isNull()) {
             found.drawnHere = false;

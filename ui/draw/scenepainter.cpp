@@ -79,10 +79,17 @@ void ScenePainter::drawFrom(QPainter& painter, std::size_t bottomPosition,
     painter.save();
     painter.setClipRect(dirtyWidgetRect);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    for (std::size_t position = bottomPosition + 1; position-- > 0;) {
-        const game::SceneElement element = m_scene.elementAt(m_scene.slotAtStackPosition(position));
+    const auto drawReaching = [&](const game::SceneElement& element) {
         if (element.visible && reach(element, element.rect, grid).intersects(dirtyWidgetRect))
             m_drawer.draw(painter, element);
+    };
+    for (std::size_t position = bottomPosition + 1; position-- > 0;) {
+        const game::ElementSlot slot = m_scene.slotAtStackPosition(position);
+        // A row of the table is read where it lies; a knife's element is made.
+        if (slot < game::kFixedElementCount)
+            drawReaching(m_scene.element(slot));
+        else
+            drawReaching(m_scene.elementAt(slot));
     }
     painter.restore();
 }
