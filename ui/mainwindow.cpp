@@ -30,10 +30,6 @@ QString checkMarkItemName(game::CheckMark mark) {
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
-game::NumericText systemNumericText() {
-    return game::NumericText(QLocale::system().decimalPoint().toStdString());
-}
-
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent)
@@ -56,6 +52,10 @@ MainWindow::MainWindow(QWidget* parent)
                                       QPointF position) { view->press(button, shift, position); });
     m_placement = new WindowPlacement(this);
     showCheckMarks();
+}
+
+game::NumericText MainWindow::systemNumericText() {
+    return game::NumericText(QLocale::system().decimalPoint().toStdString());
 }
 
 void MainWindow::start() {

@@ -34,6 +34,10 @@ public:
     // score box.
     void start();
 
+    // The numbers' rules in the system's locale, as the window's score box
+    // reads and writes them.
+    static game::NumericText systemNumericText();
+
     game::Scene& scene() { return m_scene; }
     SceneWidget* sceneWidget() const { return m_view; }
 

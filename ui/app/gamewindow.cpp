@@ -6,14 +6,11 @@
 #include "ui/app/windowicon.h"
 #include "ui/scenewidget.h"
 
-#include <QLocale>
-
 namespace ui {
 
 GameWindow::GameWindow() {
     setIconAfterFirstFrame(this, sceneWidget());
-    rehearsePressesAfterFirstFrame(
-        sceneWidget(), scene(), game::NumericText(QLocale::system().decimalPoint().toStdString()));
+    rehearsePressesAfterFirstFrame(sceneWidget(), scene(), systemNumericText());
 }
 
 } // namespace ui
