@@ -2,11 +2,16 @@
 // SPDX-License-Identifier: MIT
 #include "ui/scorebox.h"
 
+#include "ui/scoreboxstyle.h"
+
 #include <QKeyEvent>
 
 namespace ui {
 
-ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {}
+ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {
+    if (QStyle* style = ScoreBoxStyle::forApplication())
+        setStyle(style);
+}
 
 void ScoreBox::keyPressEvent(QKeyEvent* event) {
     // Menu access keys are shortcuts and were taken before the box saw them.
