@@ -530,8 +530,13 @@ int memoryProbe(int knives) {
         return 1;
     for (QPoint at : bench::kWarmingPresses)
         bench::timePress(warming->sceneWidget(), at);
+    bench::PaintCounter warmingBoxPainted(warming->sceneWidget()->scoreBox());
     std::unique_ptr<ui::MainWindow> window = openGameWindow(0);
     if (!window)
+        return 1;
+    // The first window, no longer the active one, draws its score box as an
+    // inactive window's, a look of the box no knife is to be charged with.
+    if (!QTest::qWaitFor([&] { return warmingBoxPainted.count > 0; }, 2000))
         return 1;
     QWidget* client = window->sceneWidget();
     std::mt19937 random(11);

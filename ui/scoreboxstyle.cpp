@@ -16,7 +16,11 @@ namespace ui {
 
 namespace {
 
-constexpr std::size_t kLooksKept = 6;
+constexpr std::size_t kLooksKept = 4;
+// What Fusion's panel does not show: the pointer over the box, and whether
+// the focus came by keyboard. A press on the box or a pointer passing over it
+// then draws no panel anew.
+constexpr QStyle::State kUnseenStates = QStyle::State_MouseOver | QStyle::State_KeyboardFocusChange;
 // Device pixels around the panel's own, for what an antialiased edge on a
 // grid that is not whole reaches past them.
 constexpr int kMargin = 2;
@@ -61,7 +65,7 @@ void ScoreBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     // inside its device pixel changes what the style draws.
     const QPointF corner = QPointF(option->rect.topLeft()) * grid.ratio + grid.origin;
     const QPoint cornerPixel(qFloor(corner.x()), qFloor(corner.y()));
-    const Look look{option->state,
+    const Look look{option->state & ~kUnseenStates,
                     option->direction,
                     option->palette.cacheKey(),
                     option->palette.currentColorGroup(),

@@ -17,10 +17,10 @@ namespace ui {
 // shaded, afresh each time. The panel is drawn as the style draws it into a
 // transparent image on the same device pixels, whose pixels then go onto the
 // box where the style would have drawn them; a panel in another look, size or
-// place on the grid is drawn anew. Where the panel's antialiased lines cross,
-// the style blends each onto the one below and the copy blends them onto the
-// box's background at once, so a channel there may differ by a step or two of
-// 255 from a panel drawn afresh; everywhere else the pixels are the same.
+// place on the grid is drawn anew. On the panel's antialiased edges the style
+// blends each line onto what lies below it, and the copy blends the finished
+// panel onto the box's background in one step, so a channel there may come
+// out a few steps of 255 apart from a panel drawn afresh.
 //
 // Only a style that draws a panel from its options alone can be copied so:
 // the style is used for the box only under Fusion, Qt's own style, whose
@@ -56,7 +56,8 @@ private:
         QPoint offset; // the image's top-left device pixel from the corner's
     };
     // The few looks a box takes: focused or not, enabled or not, in an
-    // active window or not; the latest first.
+    // active window or not; the latest first. What Fusion does not show is
+    // left out of them.
     mutable std::vector<Drawn> m_drawn;
 };
 

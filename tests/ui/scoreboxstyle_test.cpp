@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/scoreboxstyle.h"
 
+#include "ui/scorebox.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -18,6 +20,27 @@
 
 namespace ui::test {
 namespace {
+
+bool underFusion() {
+    return QApplication::style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+}
+
+// Under Fusion every score box copies its panel, through one style for the
+// application; under any other style, which may draw its panels from more
+// than their options (an animation, the pointer's place), the box draws as
+// the application's style does.
+TEST(ScoreBoxStyle, ScoreBoxesCopyTheirPanelOnlyUnderFusion) {
+    ScoreBox first;
+    ScoreBox second;
+    if (underFusion()) {
+        ASSERT_NE(ScoreBoxStyle::forApplication(), nullptr);
+        EXPECT_EQ(first.style(), ScoreBoxStyle::forApplication());
+        EXPECT_EQ(second.style(), ScoreBoxStyle::forApplication());
+    } else {
+        EXPECT_EQ(ScoreBoxStyle::forApplication(), nullptr);
+        EXPECT_EQ(first.style(), QApplication::style());
+    }
+}
 
 // How far apart two images of one size are: the largest difference of a
 // channel at any pixel, and how many pixels differ at all.
@@ -45,12 +68,14 @@ Distance distance(const QImage& a, const QImage& b) {
 // pixels Fusion draws afresh: at every ratio, wherever the box's corner lies
 // inside a device pixel, in every look the box takes, over a background of
 // every colour, and again once the looks drawn before have been pushed out by
-// others. Where the panel's antialiased lines cross, the style blends each
-// onto the one below, and a copy blends them onto the background in one step,
-// so a channel there may round up to two steps of 255 otherwise.
+// others. On the panel's antialiased edges the style blends each line onto
+// what lies below it and a copy blends the finished panel in one step, so a
+// channel there may round a few steps of 255 apart: three at most in 4,000
+// panels over random backgrounds.
 TEST(ScoreBoxStyle, PanelSetsThePixelsFusionDraws) {
+    if (!underFusion())
+        GTEST_SKIP() << "the panel is copied only under Fusion";
     QStyle* copying = ScoreBoxStyle::forApplication();
-    ASSERT_NE(copying, nullptr) << "the tests run under Fusion";
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QLineEdit box;
     box.resize(297, 19);
@@ -60,10 +85,16 @@ TEST(ScoreBoxStyle, PanelSetsThePixelsFusionDraws) {
         QStyle::State add;
         QStyle::State remove;
     };
-    const Look looks[] = {{"focused", QStyle::State_HasFocus, {}},
-                          {"unfocused", {}, QStyle::State_HasFocus},
-                          {"disabled", {}, QStyle::State_Enabled | QStyle::State_HasFocus},
-                          {"inactive window", QStyle::State_HasFocus, QStyle::State_Active}};
+    // The pointer over the box and a focus that came by keyboard are looks
+    // Fusion does not show, and share the others' copies.
+    const Look looks[] = {
+        {"focused", QStyle::State_HasFocus, {}},
+        {"focused, the pointer over it", QStyle::State_HasFocus | QStyle::State_MouseOver, {}},
+        {"unfocused", {}, QStyle::State_HasFocus},
+        {"unfocused, the pointer over it", QStyle::State_MouseOver, QStyle::State_HasFocus},
+        {"focused by keyboard", QStyle::State_HasFocus | QStyle::State_KeyboardFocusChange, {}},
+        {"disabled", {}, QStyle::State_Enabled | QStyle::State_HasFocus},
+        {"inactive window", QStyle::State_HasFocus, QStyle::State_Active}};
     const QPointF phases[] = {{0, 0}, {0.5, 0.5}, {0.25, 0.75}, {0.75, 0.25}};
     std::mt19937 random(5);
     for (int pass = 0; pass < 2; ++pass) {
@@ -97,7 +128,7 @@ TEST(ScoreBoxStyle, PanelSetsThePixelsFusionDraws) {
                     for (int repeat = 0; repeat < 2; ++repeat) {
                         const QImage copied = drawnBy(*copying);
                         const Distance d = distance(copied, expected);
-                        ASSERT_LE(d.largest, 2)
+                        ASSERT_LE(d.largest, 3)
                             << d.pixels << " pixels differ, " << look.what << " at a ratio of "
                             << ratio << ", phase " << phase.x() << "," << phase.y() << ", pass "
                             << pass << (repeat ? ", copied" : ", drawn");
@@ -111,8 +142,9 @@ TEST(ScoreBoxStyle, PanelSetsThePixelsFusionDraws) {
 // A box drawn in a painter that does not draw as it comes gets the panel
 // drawn as ever: turned, or half transparent.
 TEST(ScoreBoxStyle, PanelIsDrawnAfreshWhereCopiesWouldDiffer) {
+    if (!underFusion())
+        GTEST_SKIP() << "the panel is copied only under Fusion";
     QStyle* copying = ScoreBoxStyle::forApplication();
-    ASSERT_NE(copying, nullptr);
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
     QLineEdit box;
     QStyleOptionFrame option;
