@@ -50,10 +50,18 @@ struct Distance {
 };
 Distance distance(const QImage& a, const QImage& b) {
     Distance d;
+    if (a.size() != b.size() || a.format() != QImage::Format_ARGB32_Premultiplied ||
+        b.format() != a.format())
+        return {256, a.width() * a.height()};
     for (int y = 0; y < a.height(); ++y) {
+        // Both are premultiplied ARGB, a pixel a word.
+        const auto* lineA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* lineB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
         for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y);
-            const QRgb q = b.pixel(x, y);
+            const QRgb p = lineA[x];
+            const QRgb q = lineB[x];
+            if (p == q)
+                continue;
             const int largest =
                 std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
                           std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
@@ -64,6 +72,19 @@ Distance distance(const QImage& a, const QImage& b) {
     return d;
 }
 
+// The score box's style beside Fusion drawing afresh, and a line edit for
+// the options.
+class PanelCopies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!underFusion())
+            GTEST_SKIP() << "the panel is copied only under Fusion";
+    }
+    QStyle* copying = ScoreBoxStyle::forApplication();
+    const std::unique_ptr<QStyle> fusion{QStyleFactory::create(QStringLiteral("Fusion"))};
+    QLineEdit box;
+};
+
 // The score box's panel copied from what the style drew before sets the
 // pixels Fusion draws afresh: at every ratio, wherever the box's corner lies
 // inside a device pixel, in every look the box takes, over a background of
@@ -72,12 +93,7 @@ Distance distance(const QImage& a, const QImage& b) {
 // what lies below it and a copy blends the finished panel in one step, so a
 // channel there may round a few steps of 255 apart: three at most in 4,000
 // panels over random backgrounds.
-TEST(ScoreBoxStyle, PanelSetsThePixelsFusionDraws) {
-    if (!underFusion())
-        GTEST_SKIP() << "the panel is copied only under Fusion";
-    QStyle* copying = ScoreBoxStyle::forApplication();
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLineEdit box;
+TEST_F(PanelCopies, SetThePixelsFusionDraws) {
     box.resize(297, 19);
 
     struct Look {
@@ -103,12 +119,12 @@ TEST(ScoreBoxStyle, PanelSetsThePixelsFusionDraws) {
                 for (const Look& look : looks) {
                     QStyleOptionFrame option;
                     option.initFrom(&box);
-                    option.rect = QRect(56, 368, 297, 19);
+                    option.rect = QRect(6, 8, 297, 19);
                     option.lineWidth = fusion->pixelMetric(QStyle::PM_DefaultFrameWidth);
                     option.state |= QStyle::State_Sunken | look.add;
                     option.state &= ~look.remove;
 
-                    QImage background(QSizeF(420 * ratio, 400 * ratio).toSize(),
+                    QImage background(QSizeF(310 * ratio, 36 * ratio).toSize(),
                                       QImage::Format_ARGB32_Premultiplied);
                     for (int y = 0; y < background.height(); ++y) {
                         auto* line = reinterpret_cast<QRgb*>(background.scanLine(y));
@@ -141,12 +157,7 @@ TEST(ScoreBoxStyle, PanelSetsThePixelsFusionDraws) {
 
 // A box drawn in a painter that does not draw as it comes gets the panel
 // drawn as ever: turned, or half transparent.
-TEST(ScoreBoxStyle, PanelIsDrawnAfreshWhereCopiesWouldDiffer) {
-    if (!underFusion())
-        GTEST_SKIP() << "the panel is copied only under Fusion";
-    QStyle* copying = ScoreBoxStyle::forApplication();
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    QLineEdit box;
+TEST_F(PanelCopies, AreNotMadeWhereTheyWouldDiffer) {
     QStyleOptionFrame option;
     option.initFrom(&box);
     option.rect = QRect(10, 10, 120, 22);
