@@ -63,8 +63,8 @@ void ScoreBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
     const DeviceGrid grid = DeviceGrid::of(*painter);
     // The grid as seen from the panel's corner: only where the corner lies
     // inside its device pixel changes what the style draws.
-    const QPointF corner = QPointF(option->rect.topLeft()) * grid.ratio + grid.origin;
-    const QPoint cornerPixel(qFloor(corner.x()), qFloor(corner.y()));
+    const DeviceGrid atPanel{grid.ratio,
+                             QPointF(option->rect.topLeft()) * grid.ratio + grid.origin};
     const Look look{option->state & ~kUnseenStates,
                     option->direction,
                     option->palette.cacheKey(),
@@ -74,7 +74,7 @@ void ScoreBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
                     frame->midLineWidth,
                     int(frame->features),
                     grid.ratio,
-                    corner - QPointF(cornerPixel)};
+                    atPanel.phase()};
     auto found = std::find_if(m_drawn.begin(), m_drawn.end(),
                               [&](const Drawn& drawn) { return drawn.look == look; });
     if (found == m_drawn.end()) {
@@ -100,7 +100,7 @@ void ScoreBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* 
         found = m_drawn.begin();
     }
     // One for one onto the device pixels the style would have drawn on.
-    const QRect target(cornerPixel + found->offset, found->image.size());
+    const QRect target(atPanel.corner() + found->offset, found->image.size());
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter->drawImage(grid.toWidget(target), found->image, QRectF(found->image.rect()));
