@@ -5,6 +5,8 @@
 #include "game/scene.h"
 #include "support/fakewindowhost.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -87,6 +89,21 @@ TEST_F(GameRulesTest, OnlyPicturesWithAHandlerHaveOne) {
     for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss"})
         EXPECT_EQ(GameRules::pressHandlerFor(tableSlot(name)), nullptr) << name;
     EXPECT_EQ(GameRules::pressHandlerFor(kFixedElementCount), nullptr);
+}
+
+TEST_F(GameRulesTest, ACratePressLeavesTheScoreAsItWas) {
+    // Whatever the player typed stays exactly as typed, not even written
+    // back as the number it reads as; nor is the score noted as changed.
+    for (const char* typed : {" 12 ", "007", "2.50", "1e3", "-0", "", "lots"}) {
+        SCOPED_TRACE(typed);
+        scene.at("TxtPoints", changes).setText(typed);
+        for (const char* crate : {"Image7", "Image8", "Image9", "Image10"}) {
+            const GameRules::PressHandler handler = GameRules::pressHandlerFor(tableSlot(crate));
+            const SceneChanges pressed = (rules.*handler)(MouseButton::Left, 0, 5, 5);
+            EXPECT_EQ(score(), typed) << crate;
+            EXPECT_FALSE(pressed.contains(slot::TxtPoints)) << crate;
+        }
+    }
 }
 
 TEST_F(GameRulesTest, ExamplesFromPlay) {

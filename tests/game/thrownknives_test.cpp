@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "game/thrownknives.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
