@@ -10,11 +10,20 @@ namespace game {
 GameRules::GameRules(Scene& scene, NumericText numeric)
     : m_scene(scene), m_numeric(std::move(numeric)) {}
 
+std::optional<std::int16_t> GameRules::takeKnifeNumber(SceneChanges& changes) {
+    // A press that cannot make its knife changes nothing: every number is
+    // used up, or the counter was set back to a knife that exists.
+    const std::optional<std::int16_t> n = m_numeric.PeekKnifeNumber(m_scene);
+    if (!n || m_scene.hasKnife(*n))
+        return std::nullopt;
+    return m_numeric.NextKnifeNumber(m_scene, changes);
+}
+
 SceneChanges GameRules::Form_MouseDown(MouseButton, ShiftState, float X, float Y) {
     SceneChanges changes;
-    const std::optional<std::int16_t> n = m_numeric.NextKnifeNumber(m_scene, changes);
+    const std::optional<std::int16_t> n = takeKnifeNumber(changes);
     if (!n)
-        return changes; // every knife number is used up
+        return changes;
     ElementRef knife = m_scene.CreateKnife(*n, changes);
     knife.setVisible(true);
     knife.setLeft(X);
@@ -28,9 +37,9 @@ void GameRules::Form_MouseMove(MouseButton, ShiftState, float, float) {}
 SceneChanges GameRules::throwFromTemplate(ElementSlot picture, float X, float Y,
                                           double scoreChange) {
     SceneChanges changes;
-    const std::optional<std::int16_t> n = m_numeric.NextKnifeNumber(m_scene, changes);
+    const std::optional<std::int16_t> n = takeKnifeNumber(changes);
     if (!n)
-        return changes; // every knife number is used up
+        return changes;
     // The copy stays where the template stood; the template jumps to the press.
     m_scene.CreateKnife(*n, changes).setVisible(true);
     return moveTemplate(picture, X, Y, scoreChange, std::move(changes));

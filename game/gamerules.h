@@ -6,6 +6,7 @@
 #include "scene.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace game {
 
@@ -48,6 +49,9 @@ public:
     static PressHandler pressHandlerFor(ElementSlot pressed);
 
 private:
+    // Advances the counter and gives the new knife's number, or changes
+    // nothing and gives nothing when that knife cannot be made.
+    std::optional<std::int16_t> takeKnifeNumber(SceneChanges& changes);
     // A press that leaves a knife at the template's place and moves the template.
     SceneChanges throwFromTemplate(ElementSlot picture, float X, float Y, double scoreChange);
     // A press that moves the template to the press point, then scores.

@@ -137,10 +137,16 @@ std::string NumericText::NumberToText(double value) const {
     return text;
 }
 
-std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene,
-                                                         SceneChanges& changes) const {
-    ElementRef counter = scene.at(slot::TxtNum, changes);
-    const std::optional<double> current = TextToNumber(counter.text());
+namespace {
+
+// The counter advanced, and the knife number it gives, if it gives one.
+struct NextCount {
+    double counter;
+    std::int16_t knife;
+};
+
+std::optional<NextCount> nextCount(const NumericText& numeric, const std::string& counter) {
+    const std::optional<double> current = numeric.TextToNumber(counter);
     if (!current)
         return std::nullopt;
     const double next = *current + 1;
@@ -148,8 +154,26 @@ std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene,
     const double rounded = std::nearbyint(next);
     if (!(rounded >= 1 && rounded <= kHighestKnifeNumber))
         return std::nullopt;
-    counter.setText(NumberToText(next));
-    return static_cast<std::int16_t>(rounded);
+    return NextCount{next, static_cast<std::int16_t>(rounded)};
+}
+
+} // namespace
+
+std::optional<std::int16_t> NumericText::NextKnifeNumber(Scene& scene,
+                                                         SceneChanges& changes) const {
+    ElementRef counter = scene.at(slot::TxtNum, changes);
+    const std::optional<NextCount> next = nextCount(*this, counter.text());
+    if (!next)
+        return std::nullopt;
+    counter.setText(NumberToText(next->counter));
+    return next->knife;
+}
+
+std::optional<std::int16_t> NumericText::PeekKnifeNumber(const Scene& scene) const {
+    const std::optional<NextCount> next = nextCount(*this, scene.element(slot::TxtNum).text);
+    if (!next)
+        return std::nullopt;
+    return next->knife;
 }
 
 void NumericText::AddToScore(Scene& scene, SceneChanges& changes, double d) const {

@@ -37,6 +37,9 @@ public:
     // number. Notes the counter's change in changes.
     std::optional<std::int16_t> NextKnifeNumber(Scene& scene, SceneChanges& changes) const;
 
+    // The number NextKnifeNumber would give now, changing nothing.
+    std::optional<std::int16_t> PeekKnifeNumber(const Scene& scene) const;
+
     // Adds d to the score. A blank score box counts as 0; any other text that is
     // not a number stays exactly as the player typed it. Notes the score's
     // change in changes.

@@ -3,34 +3,70 @@
 #include "thrownknives.h"
 
 #include <algorithm>
+#include <bit>
 #include <iterator>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace game {
 
-// Every ordinal fits the runs, the map's entries and the index's ids.
+// Every ordinal fits the runs, the map's entries and the index's ids; the
+// looks, one per knife and one more while a knife changes, fit their ids.
 static_assert(kHighestKnifeNumber <= std::numeric_limits<std::int16_t>::max());
 static_assert(kHighestKnifeNumber <= KnifeIndex::kMaxId);
+static_assert(kHighestKnifeNumber + 1 <= std::numeric_limits<std::uint16_t>::max());
 
 ThrownKnives::ThrownKnives(float width, float height) : m_index(width, height) {}
 
-std::uint8_t ThrownKnives::stateOf(const ThrownKnife& knife) {
-    const Look look{knife.rect.width, knife.rect.height, knife.picture, knife.stretch};
-    auto found = std::find(m_looks.begin(), m_looks.end(), look);
-    if (found == m_looks.end()) {
-        if (m_looks.size() == kMostLooks)
-            throw std::length_error("thrown knives have more than 64 different looks");
-        found = m_looks.insert(m_looks.end(), look);
+ThrownKnives::Look ThrownKnives::lookOf(const ThrownKnife& knife) {
+    return {.width = knife.rect.width,
+            .height = knife.rect.height,
+            .picture = knife.picture,
+            .stretch = knife.stretch,
+            .visible = knife.visible,
+            .enabled = knife.enabled};
+}
+
+// Bit for bit, so that a knife hands back exactly the sizes it was given,
+// -0 and NaN among them, and a NaN size is one look however often it is set.
+bool ThrownKnives::sameLook(const Look& a, const Look& b) {
+    return std::bit_cast<std::uint32_t>(a.width) == std::bit_cast<std::uint32_t>(b.width) &&
+           std::bit_cast<std::uint32_t>(a.height) == std::bit_cast<std::uint32_t>(b.height) &&
+           a.picture == b.picture && a.stretch == b.stretch && a.visible == b.visible &&
+           a.enabled == b.enabled;
+}
+
+ThrownKnives::LookId ThrownKnives::takeLook(const Look& look) {
+    // A game has a handful of looks; only the scene's interface can make many.
+    std::size_t free = m_looks.size();
+    for (std::size_t id = 0; id < m_looks.size(); ++id) {
+        LookEntry& entry = m_looks[id];
+        if (entry.knives == 0) {
+            free = std::min(free, id);
+        } else if (sameLook(entry.look, look)) {
+            ++entry.knives;
+            return static_cast<LookId>(id);
+        }
     }
-    return static_cast<std::uint8_t>((knife.visible ? kShown : 0) | (knife.enabled ? kAnswers : 0) |
-                                     (found - m_looks.begin()));
+    if (free == m_looks.size()) {
+        m_looks.push_back({look, 1});
+    } else {
+        m_looks[free] = {look, 1};
+        --m_freeLooks;
+    }
+    return static_cast<LookId>(free);
+}
+
+void ThrownKnives::releaseLook(LookId id) {
+    if (--m_looks[id].knives == 0)
+        ++m_freeLooks;
 }
 
 RectF ThrownKnives::rect(std::size_t ordinal) const {
     const Place& place = m_places[ordinal];
-    const Look& look = m_looks[m_states[ordinal] & kLookBits];
+    const Look& look = lookAt(ordinal);
     return {place.left, place.top, look.width, look.height};
 }
 
@@ -43,13 +79,12 @@ int ThrownKnives::numberAt(std::size_t ordinal) const {
 }
 
 ThrownKnife ThrownKnives::operator[](std::size_t ordinal) const {
-    const std::uint8_t state = m_states[ordinal];
-    const Look& look = m_looks[state & kLookBits];
+    const Look& look = lookAt(ordinal);
     return {.rect = rect(ordinal),
             .number = static_cast<std::int16_t>(numberAt(ordinal)),
             .picture = look.picture,
-            .visible = (state & kShown) != 0,
-            .enabled = (state & kAnswers) != 0,
+            .visible = look.visible,
+            .enabled = look.enabled,
             .stretch = look.stretch};
 }
 
@@ -78,18 +113,36 @@ std::optional<std::size_t> ThrownKnives::ordinalOf(int number) const {
 }
 
 std::size_t ThrownKnives::add(const ThrownKnife& knife) {
-    const std::uint8_t state = stateOf(knife);
     const std::size_t ordinal = size();
     const int last = empty() ? 0 : numberAt(ordinal - 1);
+    // What can fail comes first, each step undone if a later one fails.
+    std::vector<std::int16_t> ordinalOfNumber;
     if (m_ordinalOfNumber.empty() && !empty() && knife.number < last) {
-        m_ordinalOfNumber.assign(kHighestKnifeNumber + 1, -1);
+        ordinalOfNumber.assign(kHighestKnifeNumber + 1, -1);
         for (std::size_t i = 0; i < ordinal; ++i)
-            m_ordinalOfNumber[static_cast<std::size_t>(numberAt(i))] = static_cast<std::int16_t>(i);
+            ordinalOfNumber[static_cast<std::size_t>(numberAt(i))] = static_cast<std::int16_t>(i);
     }
-    if (empty() || knife.number != last + 1)
+    const bool newRun = empty() || knife.number != last + 1;
+    if (newRun && m_runs.size() == m_runs.capacity())
+        m_runs.reserve(std::max<std::size_t>(4, 2 * m_runs.capacity()));
+    const LookId look = takeLook(lookOf(knife));
+    try {
+        m_places.push_back({knife.rect.left, knife.rect.top});
+        try {
+            m_lookOf.push_back(look);
+        } catch (...) {
+            m_places.pop_back();
+            throw;
+        }
+    } catch (...) {
+        releaseLook(look);
+        throw;
+    }
+    // From here on nothing can fail.
+    if (newRun)
         m_runs.push_back({static_cast<std::uint16_t>(ordinal), knife.number});
-    m_places.push_back({knife.rect.left, knife.rect.top});
-    m_states.push_back(state);
+    if (!ordinalOfNumber.empty())
+        m_ordinalOfNumber = std::move(ordinalOfNumber);
     if (!m_ordinalOfNumber.empty())
         m_ordinalOfNumber[static_cast<std::size_t>(knife.number)] =
             static_cast<std::int16_t>(ordinal);
@@ -99,11 +152,18 @@ std::size_t ThrownKnives::add(const ThrownKnife& knife) {
 void ThrownKnives::set(std::size_t ordinal, const ThrownKnife& knife) {
     if (ordinal >= size())
         throw std::out_of_range("no thrown knife in place " + std::to_string(ordinal));
-    const std::uint8_t state = stateOf(knife);
+    const Look look = lookOf(knife);
+    const LookId old = m_lookOf[ordinal];
+    // A knife that is only moved keeps its look; one given another takes it
+    // before letting go of its own, so that a failure leaves it as it was.
+    if (!sameLook(m_looks[old].look, look)) {
+        const LookId taken = takeLook(look);
+        m_lookOf[ordinal] = taken;
+        releaseLook(old);
+    }
     if (ordinal < m_indexed)
         m_indexStale = true;
     m_places[ordinal] = {knife.rect.left, knife.rect.top};
-    m_states[ordinal] = state;
 }
 
 bool ThrownKnives::operator==(const ThrownKnives& other) const {
@@ -138,9 +198,9 @@ void ThrownKnives::syncIndex() const {
     if (m_index.growTo(right, bottom))
         m_indexed = 0;
     const KnifeIndex::RectOf rects = rectOf();
-    constexpr std::uint8_t kHittable = kShown | kAnswers;
     for (; m_indexed < size(); ++m_indexed) {
-        if ((m_states[m_indexed] & kHittable) == kHittable)
+        const Look& look = lookAt(m_indexed);
+        if (look.visible && look.enabled)
             m_index.add(static_cast<KnifeIndex::Id>(m_indexed), rect(m_indexed), rects);
     }
 }

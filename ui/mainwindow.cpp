@@ -12,7 +12,12 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QWindow>
+
+#include <algorithm>
+#include <iterator>
+#include <utility>
 
 namespace ui {
 
@@ -28,6 +33,29 @@ pictures::PictureStore loadedPictures() {
 QString checkMarkItemName(game::CheckMark mark) {
     const std::string_view name = game::checkMarkName(mark);
     return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The controls that take the focus follow their elements' tab indices, from
+// the scene itself on, so the lowest index is also the first a Tab reaches.
+void followTabIndices(const game::Scene& scene, SceneWidget& view) {
+    std::pair<std::int16_t, QWidget*> controls[] = {
+        {-1, &view},
+        {scene.element(game::slot::CmdBlack).tabIndex, view.blindfoldPanel()},
+        {scene.element(game::slot::TxtPoints).tabIndex, view.scoreBox()},
+    };
+    std::sort(std::begin(controls) + 1, std::end(controls),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // Qt moves only widgets that take the focus, and leaves alone an order
+    // that is the same round the ring, so each takes it for the moment.
+    Qt::FocusPolicy policies[std::size(controls)];
+    for (std::size_t i = 0; i < std::size(controls); ++i) {
+        policies[i] = controls[i].second->focusPolicy();
+        controls[i].second->setFocusPolicy(Qt::StrongFocus);
+    }
+    for (std::size_t i = 1; i < std::size(controls); ++i)
+        QWidget::setTabOrder(controls[i - 1].second, controls[i].second);
+    for (std::size_t i = 0; i < std::size(controls); ++i)
+        controls[i].second->setFocusPolicy(policies[i]);
 }
 
 } // namespace
@@ -46,6 +74,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     m_view = new SceneWidget(m_scene, m_router, m_store, this);
     setCentralWidget(m_view);
+    followTabIndices(m_scene, *m_view);
     m_presses =
         new PressSeam(this, m_view,
                       [view = m_view](game::MouseButton button, game::ShiftState shift,

@@ -5,9 +5,16 @@
 #include "game/scene.h"
 #include "support/fakewindowhost.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <ostream>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -87,6 +94,21 @@ TEST_F(GameRulesTest, OnlyPicturesWithAHandlerHaveOne) {
     for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss"})
         EXPECT_EQ(GameRules::pressHandlerFor(tableSlot(name)), nullptr) << name;
     EXPECT_EQ(GameRules::pressHandlerFor(kFixedElementCount), nullptr);
+}
+
+TEST_F(GameRulesTest, ACratePressLeavesTheScoreAsItWas) {
+    // Whatever the player typed stays exactly as typed, not even written
+    // back as the number it reads as; nor is the score noted as changed.
+    for (const char* typed : {" 12 ", "007", "2.50", "1e3", "-0", "", "lots"}) {
+        SCOPED_TRACE(typed);
+        scene.at("TxtPoints", changes).setText(typed);
+        for (const char* crate : {"Image7", "Image8", "Image9", "Image10"}) {
+            const GameRules::PressHandler handler = GameRules::pressHandlerFor(tableSlot(crate));
+            const SceneChanges pressed = (rules.*handler)(MouseButton::Left, 0, 5, 5);
+            EXPECT_EQ(score(), typed) << crate;
+            EXPECT_FALSE(pressed.contains(slot::TxtPoints)) << crate;
+        }
+    }
 }
 
 TEST_F(GameRulesTest, ExamplesFromPlay) {
@@ -170,6 +192,58 @@ TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
     rules.Image2_MouseDown(MouseButton::Left, 0, 20, 20);
     EXPECT_EQ(templ().rect.left, 3860);
     EXPECT_EQ(score(), "480");
+}
+
+TEST_F(GameRulesTest, EveryTemplateSizeIsThrownAndScores) {
+    // Play makes three looks of knife; the scene's interface can make a new
+    // one before every press, -0 and NaN among them: each press still throws
+    // its knife at the template's size and scores.
+    std::vector<float> widths;
+    for (int i = 1; i <= 70; ++i)
+        widths.push_back(static_cast<float>(i));
+    widths.insert(widths.begin() + 64, {-0.0f, std::nanf(""), 0.0f});
+    for (const float width : widths) {
+        scene.at("ImgKnife", 0, changes).setWidth(width);
+        rules.Form_MouseDown(MouseButton::Left, 0, 10, 20);
+    }
+    EXPECT_EQ(counter(), std::to_string(widths.size() + 1));
+    EXPECT_EQ(score(), std::to_string(500 * widths.size()));
+    ASSERT_EQ(scene.thrownKnifeCount(), widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const SceneElement knife = scene.element("ImgKnife", static_cast<int>(i) + 2);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(knife.rect.width),
+                  std::bit_cast<std::uint32_t>(widths[i]))
+            << "knife " << i + 2;
+        EXPECT_EQ(knife.rect.left, 10) << "knife " << i + 2;
+        EXPECT_EQ(knife.rect.top, 20) << "knife " << i + 2;
+        EXPECT_EQ(knife.rect.height, 270) << "knife " << i + 2;
+        EXPECT_TRUE(knife.visible) << "knife " << i + 2;
+    }
+}
+
+TEST_F(GameRulesTest, APressThatCannotMakeItsKnifeChangesNothing) {
+    // With the counter set back to a knife that exists, the background, the
+    // left figure and the crates leave counter, knives, score and template
+    // as they were, and say they changed nothing.
+    rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
+    rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
+    scene.at("TxtNum", changes).setText("2.4"); // the next knife would be 3
+    const Scene before = scene;
+    for (const char* name : {"Image3", "Image4", "Image7", "Image10"}) {
+        const GameRules::PressHandler handler = GameRules::pressHandlerFor(tableSlot(name));
+        EXPECT_TRUE((rules.*handler)(MouseButton::Left, 0, 30, 30).elements.empty()) << name;
+        EXPECT_EQ(scene, before) << name;
+    }
+    EXPECT_TRUE(rules.Form_MouseDown(MouseButton::Left, 0, 30, 30).elements.empty());
+    EXPECT_EQ(scene, before);
+    EXPECT_EQ(counter(), "2.4");
+
+    // Set to a number no knife has, the counter goes on from there.
+    scene.at("TxtNum", changes).setText("3");
+    rules.Form_MouseDown(MouseButton::Left, 0, 40, 40);
+    EXPECT_EQ(counter(), "4");
+    EXPECT_EQ(scene.element("ImgKnife", 4).rect.left, 40);
+    EXPECT_EQ(score(), "1500");
 }
 
 TEST_F(GameRulesTest, KissesAreThrownWhileViolentModeIsOff) {

@@ -5,6 +5,8 @@
 #include "game/scene.h"
 #include "support/fakewindowhost.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 namespace game {
@@ -41,6 +43,33 @@ TEST_F(MenuCommandsTest, ViolentModeBackOnKeepsTheKissSize) {
     EXPECT_EQ(scene.element("ImgKnifeBackup").rect, (RectF{720, 240, 300, 270}));
 }
 
+TEST_F(MenuCommandsTest, KnivesThrownAfterOffAndOnAreKnivesAtTheKissSize) {
+    // Whether thrown at the press or left at the template's place, a knife
+    // made after the switch back copies the template: the knife picture at
+    // 570 x 495. The knife and the kiss thrown before keep their own sizes.
+    rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
+    menu.MnuViolent_Click();
+    rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
+    menu.MnuViolent_Click();
+    rules.Form_MouseDown(MouseButton::Left, 0, 30, 30);
+    rules.Image9_MouseDown(MouseButton::Left, 0, 40, 40);
+    rules.Image3_MouseDown(MouseButton::Left, 0, 50, 50);
+    const struct {
+        int number;
+        PictureId picture;
+        RectF rect;
+    } expected[] = {
+        {2, PicKnife, {10, 10, 300, 270}},     {3, PicKiss, {20, 20, 570, 495}},
+        {4, PicKnife, {30, 30, 570, 495}},     {5, PicKnife, {1200, 2520, 570, 495}},
+        {6, PicKnife, {2800, 4600, 570, 495}},
+    };
+    for (const auto& knife : expected) {
+        const SceneElement e = scene.element("ImgKnife", knife.number);
+        EXPECT_EQ(e.picture, knife.picture) << knife.number;
+        EXPECT_EQ(e.rect, knife.rect) << knife.number;
+    }
+}
+
 TEST_F(MenuCommandsTest, ThrownKnivesKeepTheirPictureThroughSwitches) {
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     menu.MnuViolent_Click();
@@ -73,10 +102,11 @@ TEST_F(MenuCommandsTest, BlindfoldOffDisablesThePanelForGood) {
     EXPECT_FALSE(panel.enabled);
 
     window.width = 9000; // read afresh each time it goes on
+    window.height = 8000;
     menu.MnuBlindFold_Click();
     EXPECT_TRUE(panel.visible);
     EXPECT_FALSE(panel.enabled);
-    EXPECT_EQ(panel.rect.width, 9000);
+    EXPECT_EQ(panel.rect, (RectF{0, 0, 9000, 8000}));
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(2500, 3000)).name, "Image6");
 }
 

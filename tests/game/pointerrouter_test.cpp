@@ -4,6 +4,8 @@
 #include "game/pointerrouter.h"
 #include "support/fakewindowhost.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 namespace game {

@@ -2,11 +2,14 @@
 // SPDX-License-Identifier: MIT
 #include "game/scene.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <random>
 #include <stdexcept>
+#include <utility>
 
 namespace game {
 namespace {
@@ -80,6 +83,11 @@ TEST(SceneTest, StartStateOfTheTextsMarksAndKnifeArray) {
     EXPECT_EQ(scene.form().backColor, (Rgb{192, 192, 255}));
     EXPECT_EQ(scene.form().clientWidth, 5505);
     EXPECT_EQ(scene.form().clientHeight, 5880);
+    // The focus order: the hidden counter, the panel, the label, the score box.
+    const std::pair<const char*, int> tabIndices[] = {
+        {"TxtNum", 0}, {"CmdBlack", 1}, {"Label1", 2}, {"TxtPoints", 3}};
+    for (const auto& [name, tabIndex] : tabIndices)
+        EXPECT_EQ(scene.element(name).tabIndex, tabIndex) << name;
 }
 
 TEST(SceneTest, UnknownNamesAreRefused) {

@@ -2,11 +2,17 @@
 // SPDX-License-Identifier: MIT
 #include "game/thrownknives.h"
 
+#include "printers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <stdexcept>
 #include <vector>
 
@@ -120,25 +126,129 @@ TEST(ThrownKnivesTest, EachKnifeHandsBackWhatItWasGiven) {
     EXPECT_EQ(knives[2], given[2]);
 }
 
-// The looks are few in a game; a knife that would make one too many is
-// refused, and the knives stay as they were.
-TEST(ThrownKnivesTest, RefusesALookTooMany) {
+// A game has a few looks, but the scene's interface can give each knife its
+// own: every knife keeps its own, and a look some knife has is no new one.
+TEST(ThrownKnivesTest, KeepsAsManyLooksAsTheKnivesHave) {
     ThrownKnives knives(5505, 5880);
-    for (std::size_t i = 0; i < ThrownKnives::kMostLooks; ++i) {
-        ThrownKnife knife = knifeAt(0, 0, static_cast<int>(i) + 1);
+    constexpr int kLooks = 200;
+    for (int i = 0; i < kLooks; ++i) {
+        ThrownKnife knife = knifeAt(0, 0, i + 1);
         knife.rect.width = static_cast<float>(i + 1);
+        ASSERT_EQ(knives.add(knife), static_cast<std::size_t>(i));
+    }
+    EXPECT_EQ(knives.lookCount(), static_cast<std::size_t>(kLooks));
+    for (int i = 0; i < kLooks; ++i)
+        EXPECT_EQ(knives[static_cast<std::size_t>(i)].rect.width, i + 1) << i;
+    ThrownKnife again = knifeAt(5, 5, kLooks + 1);
+    again.rect.width = 7;
+    knives.add(again);
+    EXPECT_EQ(knives.lookCount(), static_cast<std::size_t>(kLooks));
+    EXPECT_EQ(knives.topmostAt(10, 10), static_cast<std::size_t>(kLooks));
+}
+
+// A knife resized again and again, to sizes no knife had or to a NaN, lets
+// go of the looks it leaves: the knives hold no more looks than before.
+TEST(ThrownKnivesTest, ALookNoKnifeHasIsLetGo) {
+    ThrownKnives knives(5505, 5880);
+    knives.add(knifeAt(0, 0, 2));
+    knives.add(knifeAt(400, 0, 3));
+    ASSERT_EQ(knives.lookCount(), 1u);
+    for (int i = 0; i < 100000; ++i)
+        change(knives, 1, [i](ThrownKnife& k) { k.rect.width = static_cast<float>(i) + 0.5f; });
+    EXPECT_EQ(knives.lookCount(), 2u);
+    EXPECT_EQ(knives[1].rect.width, 99999.5f);
+    change(knives, 1, [](ThrownKnife& k) { k.rect.width = 300; });
+    EXPECT_EQ(knives.lookCount(), 1u);
+
+    change(knives, 1, [](ThrownKnife& k) { k.rect.height = std::nanf(""); });
+    for (int i = 0; i < 1000; ++i) {
+        change(knives, 1, [i](ThrownKnife& k) { k.rect.left = static_cast<float>(i); });
+        change(knives, 1, [i](ThrownKnife& k) { k.visible = i % 2 == 0; });
+    }
+    EXPECT_EQ(knives.lookCount(), 2u);
+    EXPECT_TRUE(std::isnan(knives[1].rect.height));
+    EXPECT_EQ(knives[1].rect.left, 999);
+    EXPECT_FALSE(knives[1].visible);
+}
+
+// Sizes come back bit for bit: -0 as -0 beside a knife of size +0, NaN as
+// NaN; and none of these knives covers a point.
+TEST(ThrownKnivesTest, NegativeZeroAndNaNSizesComeBackAsGiven) {
+    const float nan = std::nanf("");
+    const float sizes[][2] = {{-0.0f, 270}, {0.0f, 270}, {nan, 270},
+                              {300, -0.0f}, {300, 0.0f}, {300, nan}};
+    ThrownKnives knives(5505, 5880);
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        ThrownKnife knife = knifeAt(100, 100, static_cast<int>(i) + 2);
+        knife.rect.width = sizes[i][0];
+        knife.rect.height = sizes[i][1];
         knives.add(knife);
     }
-    ThrownKnife oneTooMany = knifeAt(0, 0, 100);
-    oneTooMany.rect.width = 1000;
-    EXPECT_THROW(knives.add(oneTooMany), std::length_error);
-    EXPECT_THROW(knives.set(0, oneTooMany), std::length_error);
-    EXPECT_EQ(knives.size(), ThrownKnives::kMostLooks);
-    EXPECT_EQ(knives[0].rect.width, 1);
-    // A look some knife has is no new one.
-    ThrownKnife again = knifeAt(5, 5, 101);
-    again.rect.width = 7;
-    EXPECT_EQ(knives.add(again), ThrownKnives::kMostLooks);
+    EXPECT_EQ(knives.lookCount(), std::size(sizes));
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        EXPECT_EQ(bits(knives[i].rect.width), bits(sizes[i][0])) << i;
+        EXPECT_EQ(bits(knives[i].rect.height), bits(sizes[i][1])) << i;
+    }
+    EXPECT_EQ(knives.topmostAt(100, 100), std::nullopt);
+    EXPECT_EQ(knives.topmostAt(250, 250), std::nullopt);
+}
+
+// There is no knife past the last: changing one throws and changes nothing.
+TEST(ThrownKnivesTest, SettingAKnifePastTheLastThrowsAndChangesNothing) {
+    ThrownKnives knives(5505, 5880);
+    knives.add(knifeAt(0, 0, 2));
+    knives.add(knifeAt(10, 10, 3));
+    const ThrownKnives before = knives;
+    ThrownKnife other = knifeAt(50, 50, 4);
+    other.rect.width = 77;
+    for (const std::size_t ordinal : {std::size_t{2}, std::size_t{3}, SIZE_MAX}) {
+        EXPECT_THROW(knives.set(ordinal, other), std::out_of_range) << ordinal;
+    }
+    EXPECT_EQ(knives.size(), 2u);
+    EXPECT_EQ(knives[0], before[0]);
+    EXPECT_EQ(knives[1], before[1]);
+    EXPECT_EQ(knives.lookCount(), 1u);
+}
+
+// Two sets of knives are equal when every knife holds the same in the same
+// order: any one thing a knife holds told apart makes them differ.
+TEST(ThrownKnivesTest, KnivesCompareByEverythingAKnifeHolds) {
+    struct Case {
+        const char* name;
+        void (*change)(ThrownKnife&);
+    };
+    const Case cases[] = {
+        {"left", [](ThrownKnife& k) { k.rect.left += 1; }},
+        {"top", [](ThrownKnife& k) { k.rect.top += 1; }},
+        {"width", [](ThrownKnife& k) { k.rect.width += 1; }},
+        {"height", [](ThrownKnife& k) { k.rect.height += 1; }},
+        {"number", [](ThrownKnife& k) { k.number = 9; }},
+        {"picture", [](ThrownKnife& k) { k.picture = PictureId::PicKiss; }},
+        {"no picture", [](ThrownKnife& k) { k.picture = std::nullopt; }},
+        {"hidden", [](ThrownKnife& k) { k.visible = false; }},
+        {"disabled", [](ThrownKnife& k) { k.enabled = false; }},
+        {"stretched", [](ThrownKnife& k) { k.stretch = true; }},
+    };
+    const auto knivesWith = [](void (*change)(ThrownKnife&)) {
+        ThrownKnives knives(5505, 5880);
+        knives.add(knifeAt(0, 0, 2));
+        ThrownKnife second = knifeAt(10, 10, 3);
+        if (change)
+            change(second);
+        knives.add(second);
+        return knives;
+    };
+    const ThrownKnives plain = knivesWith(nullptr);
+    EXPECT_TRUE(plain == knivesWith(nullptr));
+    for (const Case& c : cases) {
+        EXPECT_FALSE(plain == knivesWith(c.change)) << c.name;
+        EXPECT_FALSE(knivesWith(c.change) == plain) << c.name;
+    }
+    ThrownKnives shorter(5505, 5880);
+    shorter.add(knifeAt(0, 0, 2));
+    EXPECT_FALSE(plain == shorter);
+    EXPECT_FALSE(shorter == plain);
 }
 
 } // namespace

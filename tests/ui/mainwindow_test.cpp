@@ -13,7 +13,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace ui::test {
 namespace {
@@ -53,6 +55,29 @@ TEST_F(Start, IsCentredOnTheScreen) {
         (frame.topLeft() + frame.bottomRight() + QPoint(1, 1)) / 2 - available.center();
     EXPECT_LE(std::abs(offset.x()), 1);
     EXPECT_LE(std::abs(offset.y()), 1);
+}
+
+// The controls that take the focus come in the order of their elements' tab
+// indices, whichever of them was made first.
+TEST_F(Start, TabOrderFollowsTheTabIndices) {
+    std::vector<std::string> chain;
+    QWidget* widget = &window();
+    for (int step = 0; step < 1000; ++step) {
+        widget = widget->nextInFocusChain();
+        if (widget == &window())
+            break;
+        const std::string name = widget->objectName().toStdString();
+        for (const game::StartupRow& row : game::kStartupTable) {
+            if (row.name == name && row.tabIndex >= 0)
+                chain.push_back(name);
+        }
+    }
+    ASSERT_EQ(chain.size(), 2u); // the score box and the panel
+    std::vector<std::string> byTabIndex = chain;
+    std::sort(byTabIndex.begin(), byTabIndex.end(), [&](const auto& a, const auto& b) {
+        return scene().element(a).tabIndex < scene().element(b).tabIndex;
+    });
+    EXPECT_EQ(chain, byTabIndex);
 }
 
 using Drawing = WindowTest;
