@@ -4,9 +4,12 @@
 
 #include "ui/scorebox.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <string>
 
@@ -58,6 +61,41 @@ TEST_F(ScoreBoxTyping, TextSurvivesTheModelsCopy) {
     press({4950, 4950}); // a crate
     EXPECT_EQ(score(), pasted);
     EXPECT_EQ(ScoreBox::fromModelText(scene().element("TxtPoints").text), pasted);
+}
+
+// The box is drawn by the style as any line edit is, at every ratio the
+// suite runs at: in the application's style, under a style sheet, and in a
+// style chosen while it runs.
+TEST(ScoreBoxLook, DrawsPixelForPixelAsAPlainLineEdit) {
+    const auto grabbed = [](QLineEdit& box) {
+        box.setText(QStringLiteral("-1234,5"));
+        box.resize(97, 21);
+        return box.grab().toImage();
+    };
+    const auto expectSame = [&](const char* how) {
+        ScoreBox box;
+        QLineEdit plain;
+        const QImage drawn = grabbed(box);
+        EXPECT_EQ(drawn, grabbed(plain)) << how;
+        box.setEnabled(false);
+        plain.setEnabled(false);
+        EXPECT_EQ(grabbed(box), grabbed(plain)) << how << ", disabled";
+        return drawn;
+    };
+    const QImage inTheStyle = expectSame("in the application's style");
+
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #c04000; }"));
+    EXPECT_NE(expectSame("under a style sheet"), inTheStyle);
+    qApp->setStyleSheet(sheet);
+
+    const QString styleName = QApplication::style()->name();
+    const QString other = styleName.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0
+                              ? QStringLiteral("Fusion")
+                              : QStringLiteral("Windows");
+    QApplication::setStyle(QStyleFactory::create(other));
+    EXPECT_NE(expectSame("in a style set while running"), inTheStyle);
+    QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 TEST(ScoreBoxText, RoundTripsEveryUtf16String) {
