@@ -755,7 +755,10 @@ int printTable(int argc, char* argv[]) {
     }
     std::printf("\nRatios: the median of the round-by-round ratios, [the quartiles around it].\n");
     std::printf("%s\n", met ? "Every target met." : "Not every target met.");
-    return failed ? 1 : 0;
+    // A row that did not run is a fault of the suite; a missed target is a
+    // result, told apart so that a quick run, whose figures mean nothing, can
+    // let it pass.
+    return failed ? 1 : met ? 0 : 3;
 }
 
 } // namespace
