@@ -599,6 +599,130 @@ void measureMemory(const char* self, int knives) {
     report("memory.must_hold", {2 * sizeof(float) + 4 / 8.0});
 }
 
+// ---------------------------------------------------------------- on the screen
+
+// The least a Qt window does for a press: the game's client size in the
+// window's colour, a layer that takes the knife's picture where it is
+// pressed, and that rectangle repainted. No menus, no score box.
+class MinimalQtWindow : public QWidget {
+public:
+    MinimalQtWindow() {
+        setWindowTitle(QStringLiteral("Form1"));
+        setFixedSize(bench::kClientSize);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), layer(), event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QRect knife(event->position().toPoint(), bench::kKnifeSize);
+        QPainter(&layer()).drawImage(knife, m_knife);
+        update(knife);
+    }
+
+private:
+    QImage& layer() {
+        if (m_layer.isNull()) {
+            m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            m_layer.fill(bench::kWindowColour);
+        }
+        return m_layer;
+    }
+
+    QImage m_knife = bench::knifePicture();
+    QImage m_layer;
+};
+
+// A window for knives_screen_press to press: "game <knives>", "floor" or
+// "qt". Tells its X window and the points to press on the root window, then
+// waits for the presses until it is ended.
+int screenWindow(const std::string& kind, int knives) {
+    std::unique_ptr<QWidget> window;
+    QWidget* client = nullptr;
+    if (kind == "game") {
+        auto game = openGameWindow(knives);
+        client = game ? game->sceneWidget() : nullptr;
+        window = std::move(game);
+    } else if (kind == "floor") {
+        auto floor = openFloorWindow();
+        client = floor ? floor->client() : nullptr;
+        window = std::move(floor);
+    } else if (kind == "qt") {
+        window = std::make_unique<MinimalQtWindow>();
+        client = window.get();
+        window->show();
+        if (!showAt(window.get(), client, {0, 0}))
+            client = nullptr;
+    }
+    if (!client)
+        return 1;
+    std::printf("window %llu\n", static_cast<unsigned long long>(window->winId()));
+    const qreal ratio = client->devicePixelRatioF();
+    for (const QPoint at : bench::kScreenPresses) {
+        const QPoint onRoot = client->mapToGlobal(at);
+        std::printf("at %d %d\n", qRound(onRoot.x() * ratio), qRound(onRoot.y() * ratio));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+#ifdef KNIVES_SCREEN_PRESS
+// Rounds of presses sent from outside through the X server, each timed to the
+// moment the server reports the window changed: the game at no knives and
+// near the most, its floor, a minimal Qt window and a plain Xlib one, in an
+// order that turns from round to round, each in a fresh process. A round's
+// figure for a program is the median of its presses.
+void measureScreenPresses(const char* self, int rounds, int presses) {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb"))
+        return;
+    const std::string many = std::to_string(kMostKnives - 1 - presses);
+    presses = std::min<int>(presses, std::size(bench::kScreenPresses));
+    const std::vector<std::vector<std::string>> windows = {
+        {self, "--screen-window", "game", "0"},
+        {self, "--screen-window", "game", many},
+        {self, "--screen-window", "floor"},
+        {self, "--screen-window", "qt"},
+        {"--xlib"},
+    };
+    std::vector<std::vector<double>> medians(windows.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t turn = 0; turn < windows.size(); ++turn) {
+            const std::size_t which = (turn + static_cast<std::size_t>(round)) % windows.size();
+            std::vector<std::string> args = {KNIVES_SCREEN_PRESS, std::to_string(presses)};
+            args.insert(args.end(), windows[which].begin(), windows[which].end());
+            std::string text;
+            long long started = 0;
+            std::vector<double> times;
+            if (runLimited(args, 60, text, started)) {
+                std::istringstream lines(text);
+                std::string word;
+                double seconds = 0;
+                while (lines >> word >> seconds)
+                    times.push_back(seconds);
+            }
+            if (times.size() != static_cast<std::size_t>(presses)) {
+                reportFailed("screen");
+                return;
+            }
+            medians[which].push_back(spreadOf(times).median);
+        }
+    }
+    report("screen.ratio", ratios(medians[0], medians[2]));
+    report("screen.game", medians[0]);
+    report("screen.floor", medians[2]);
+    report("screen.many_ratio", ratios(medians[1], medians[2]));
+    report("screen.many_game", medians[1]);
+    report("screen.qt_ratio", ratios(medians[3], medians[2]));
+    report("screen.qt", medians[3]);
+    report("screen.xlib_ratio", ratios(medians[4], medians[2]));
+    report("screen.xlib", medians[4]);
+}
+#endif
+
 // ---------------------------------------------------------------- the table
 
 enum class Unit { Ratio, Seconds, Bytes, KiB, Count };
@@ -629,6 +753,15 @@ const Row kRows[] = {
     {"latepress.ratio", "press 2 s after ready: game / floor", Unit::Ratio, 0},
     {"latepress.game", "  the game (median)", Unit::Seconds, 0},
     {"latepress.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"screen.ratio", "press to screen, no knives: game / floor", Unit::Ratio, 1.05},
+    {"screen.game", "  the game (median)", Unit::Seconds, 0},
+    {"screen.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"screen.many_ratio", "press to screen, 32,765 knives: game / floor", Unit::Ratio, 1.05},
+    {"screen.many_game", "  the game (median)", Unit::Seconds, 0},
+    {"screen.qt_ratio", "  a minimal Qt window / floor", Unit::Ratio, 0},
+    {"screen.qt", "  a minimal Qt window (median)", Unit::Seconds, 0},
+    {"screen.xlib_ratio", "  a plain Xlib window / floor", Unit::Ratio, 0},
+    {"screen.xlib", "  a plain Xlib window (median)", Unit::Seconds, 0},
     {"press.ratio", "press to frame, 32,765 knives: game / floor", Unit::Ratio, 1.05},
     {"press.game", "  the game (median)", Unit::Seconds, 0},
     {"press.floor", "  the floor (median)", Unit::Seconds, 0},
@@ -767,7 +900,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--table") == 0)
         return printTable(argc, argv);
     bool quick = false;
-    std::string rows = "startup,presses,late,press,repaint,memory";
+    std::string rows = "startup,presses,late,screen,press,repaint,memory";
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
@@ -779,15 +912,22 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool memoryOnly = argc > 2 && std::strcmp(argv[1], "--memory-probe") == 0;
-    if (!memoryOnly && (wanted("startup") || wanted("presses") || wanted("late")))
+    const bool screenOnly = argc > 2 && std::strcmp(argv[1], "--screen-window") == 0;
+#ifdef KNIVES_SCREEN_PRESS
+    if (!memoryOnly && !screenOnly && wanted("screen"))
+        measureScreenPresses(argv[0], quick ? 1 : 20, quick ? 3 : 9);
+#endif
+    if (!memoryOnly && !screenOnly && (wanted("startup") || wanted("presses") || wanted("late")))
         measureStartups(wanted("startup") ? (quick ? 2 : 100) : 0,
                         wanted("presses") ? (quick ? 1 : 60) : 0,
                         wanted("late") ? (quick ? 1 : 15) : 0);
-    if (!memoryOnly && !wanted("press") && !wanted("repaint") && !wanted("memory"))
+    if (!memoryOnly && !screenOnly && !wanted("press") && !wanted("repaint") && !wanted("memory"))
         return 0;
     QApplication app(argc, argv);
     if (memoryOnly)
         return memoryProbe(std::atoi(argv[2]));
+    if (screenOnly)
+        return screenWindow(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
     if (wanted("press"))
         measurePresses(quick ? 2 : 400);
     if (wanted("repaint"))

@@ -90,7 +90,7 @@ row_keys() {
 }
 
 echo "Measuring under X11 ($display)..." >&2
-for row in startup presses late press repaint memory; do
+for row in startup presses late screen press repaint memory; do
     measure "$work/x11" "$row" DISPLAY="$display" QT_QPA_PLATFORM=xcb -- "$@"
 done
 echo "Measuring under offscreen..." >&2
