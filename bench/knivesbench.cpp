@@ -57,6 +57,10 @@ namespace {
 // The most knives a scene holds: numbers 2 to 32767.
 constexpr int kMostKnives = 32766;
 
+// The counts on the way to the most knives at which the memory row tells
+// what the knives cost.
+constexpr int kMemoryCounts[] = {1000, 8000};
+
 // ---------------------------------------------------------------- figures
 
 // Per-round values: their median and the quartiles around it.
@@ -553,45 +557,84 @@ int memoryProbe(int knives) {
     malloc_trim(0);
     const long heapBefore = heapBytes();
     const long residentBefore = residentBytes();
-    std::size_t pressed = 0;
+    std::printf("%ld %ld\n", fixedResident, fixedHeap);
+    // What the knives thrown so far added, at each count on the way.
+    std::vector<std::size_t> counts;
+    for (const int count : kMemoryCounts)
+        if (count < knives)
+            counts.push_back(static_cast<std::size_t>(count));
+    counts.push_back(static_cast<std::size_t>(knives));
+    const auto tell = [&] {
+        QCoreApplication::processEvents();
+        std::printf("%zu %ld %ld\n", window->scene().thrownKnifeCount(),
+                    residentBytes() - residentBefore, heapBytes() - heapBefore);
+    };
+    std::size_t pressed = 0, next = 0;
     for (QPoint p : points) {
-        if (window->scene().thrownKnifeCount() >= static_cast<std::size_t>(knives))
+        if (next == counts.size())
             break;
         bench::press(client, p);
         bench::release(client, p);
-        if (++pressed % 64 == 0)
+        if (window->scene().thrownKnifeCount() >= counts[next]) {
+            tell();
+            ++next;
+        } else if (++pressed % 64 == 0) {
             QCoreApplication::processEvents();
+        }
     }
-    QCoreApplication::processEvents();
-    const long heapAfter = heapBytes();
-    const long residentAfter = residentBytes();
-    std::printf("%ld %ld %ld %ld %zu\n", fixedResident, residentAfter - residentBefore, fixedHeap,
-                heapAfter - heapBefore, window->scene().thrownKnifeCount());
-    return first == scene ? 0 : 1;
+    std::fflush(stdout);
+    return first == scene && next == counts.size() ? 0 : 1;
 }
 
 void measureMemory(const char* self, int knives) {
-    long fixedResident = 0, resident = 0, fixedHeap = 0, heap = 0;
-    std::size_t thrown = 0;
+    long fixedResident = 0, fixedHeap = 0;
+    struct Step {
+        std::size_t thrown = 0;
+        long resident = 0, heap = 0;
+    };
+    std::vector<Step> steps;
     std::string text;
     long long started = 0;
     const bool ran = runLimited({self, "--memory-probe", std::to_string(knives)},
                                 kMemoryProbeSeconds, text, started);
-    const bool read = ran && std::sscanf(text.c_str(), "%ld %ld %ld %ld %zu", &fixedResident,
-                                         &resident, &fixedHeap, &heap, &thrown) == 5;
-    if (!read || thrown != static_cast<std::size_t>(knives)) {
+    std::istringstream lines(text);
+    bool read = ran && static_cast<bool>(lines >> fixedResident >> fixedHeap);
+    for (Step step; read && lines >> step.thrown >> step.resident >> step.heap;)
+        steps.push_back(step);
+    if (!read || steps.empty() || steps.back().thrown != static_cast<std::size_t>(knives)) {
         reportFailed("memory");
         return;
     }
-    const auto perKnife = [&](long fixed, long thrownCost) {
-        return std::vector<double>{static_cast<double>(fixed + thrownCost) /
-                                   static_cast<double>(thrown)};
+    const Step& all = steps.back();
+    const auto perKnife = [](double bytes, std::size_t count) {
+        return std::vector<double>{bytes / static_cast<double>(count)};
     };
-    report("memory.resident", perKnife(fixedResident, resident));
-    report("memory.heap", perKnife(fixedHeap, heap));
+    report("memory.resident",
+           perKnife(static_cast<double>(fixedResident + all.resident), all.thrown));
+    report("memory.heap", perKnife(static_cast<double>(fixedHeap + all.heap), all.thrown));
+    // All in at each count on the way, and what each knife between two counts added.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const std::string at = std::to_string(step.thrown);
+        if (i + 1 < steps.size()) {
+            report("memory.heap_at_" + at,
+                   perKnife(static_cast<double>(fixedHeap + step.heap), step.thrown));
+            report("memory.resident_at_" + at,
+                   perKnife(static_cast<double>(fixedResident + step.resident), step.thrown));
+        }
+        if (i > 0) {
+            const Step& before = steps[i - 1];
+            const std::string span = std::to_string(before.thrown) + "_" + at;
+            report("memory.heap_" + span, perKnife(static_cast<double>(step.heap - before.heap),
+                                                   step.thrown - before.thrown));
+            report("memory.resident_" + span,
+                   perKnife(static_cast<double>(step.resident - before.resident),
+                            step.thrown - before.thrown));
+        }
+    }
     report("memory.fixed_resident", {static_cast<double>(fixedResident)});
     report("memory.fixed_heap", {static_cast<double>(fixedHeap)});
-    report("memory.knives", {static_cast<double>(thrown)});
+    report("memory.knives", {static_cast<double>(all.thrown)});
     report("memory.record", {static_cast<double>(game::ThrownKnives::kBytesPerKnife)});
     // Its place, two floats, and four bits: whether it shows, whether it
     // answers presses, and which of the three looks a game gives knives (the
@@ -772,6 +815,14 @@ const Row kRows[] = {
     {"repaint0.ratio", "full repaint, no knives: game / floor", Unit::Ratio, 0},
     {"memory.heap", "memory per thrown knife, heap, all in", Unit::Bytes, 20},
     {"memory.resident", "memory per thrown knife, resident, all in", Unit::Bytes, 0},
+    {"memory.heap_1000_8000", "  heap per knife, knives 1,001 to 8,000", Unit::Bytes, 20},
+    {"memory.heap_8000_32766", "  heap per knife, knives 8,001 to 32,766", Unit::Bytes, 20},
+    {"memory.resident_1000_8000", "  resident per knife, knives 1,001 to 8,000", Unit::Bytes, 0},
+    {"memory.resident_8000_32766", "  resident per knife, knives 8,001 to 32,766", Unit::Bytes, 0},
+    {"memory.heap_at_1000", "  heap per knife all in at 1,000", Unit::Bytes, 0},
+    {"memory.heap_at_8000", "  heap per knife all in at 8,000", Unit::Bytes, 0},
+    {"memory.resident_at_1000", "  resident per knife all in at 1,000", Unit::Bytes, 0},
+    {"memory.resident_at_8000", "  resident per knife all in at 8,000", Unit::Bytes, 0},
     {"memory.fixed_heap", "  of it fixed per scene, heap", Unit::KiB, 0},
     {"memory.fixed_resident", "  of it fixed per scene, resident", Unit::KiB, 0},
     {"memory.knives", "  knives thrown by presses", Unit::Count, 0},
