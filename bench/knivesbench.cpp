@@ -18,8 +18,10 @@
 #include "game/gamerules.h"
 #include "game/scene.h"
 #include "game/thrownknives.h"
+#include "pictures/picturestore.h"
 #include "presstiming.h"
 #include "ui/app/gamewindow.h"
+#include "ui/draw/scenepainter.h"
 #include "ui/scenewidget.h"
 
 #include <QApplication>
@@ -493,6 +495,68 @@ void measureRepaints(int rounds, int batch) {
     report("repaint0.ratio", ratios(seconds[1], seconds[2]));
 }
 
+// Redraws that a player brings about without a press. A resize: rounds in
+// which the game's window with 32,766 knives and the game's with none each
+// grow by a few pixels, as in a drag, in an order that turns, each timed from
+// the resize to the end of the paint it causes. A change of pixel ratio, as
+// when the window moves to a screen of another density: the scene painted
+// whole at 1.5 and 2 in turn, with 32,766 knives and with none.
+void measureRedraws(int rounds) {
+    std::unique_ptr<ui::MainWindow> games[] = {openGameWindow(kMostKnives, {0, 0}),
+                                               openGameWindow(0, {700, 0})};
+    if (!games[0] || !games[1]) {
+        reportFailed("redraw");
+        return;
+    }
+    std::vector<double> resized[2];
+    Watchdog watchdog("redraw");
+    const QSize start = games[0]->size();
+    for (int round = -1; round < rounds; ++round) { // round -1 only warms
+        watchdog.beat();
+        const QSize size = start + QSize(4, 3) * (round + 2);
+        for (int i = 0; i < 2; ++i) {
+            ui::MainWindow& window = *games[(round + 2 + i) % 2];
+            bench::PaintCounter painted(window.sceneWidget());
+            const auto begin = std::chrono::steady_clock::now();
+            window.resize(size);
+            if (!bench::finishPaint(painted, 0)) {
+                reportFailed("redraw");
+                return;
+            }
+            if (round >= 0)
+                resized[&window == games[0].get() ? 0 : 1].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+                        .count());
+        }
+    }
+    report("redraw.resize_ratio", ratios(resized[0], resized[1]));
+    report("redraw.resize_many", resized[0]);
+    report("redraw.resize_none", resized[1]);
+
+    pictures::PictureStore store;
+    store.LoadPictures();
+    std::vector<double> rescaled[2];
+    for (int which = 0; which < 2; ++which) {
+        ui::ScenePainter painter(games[which]->scene(), store);
+        for (int round = -1; round < rounds; ++round) {
+            watchdog.beat();
+            const qreal ratio = round % 2 == 0 ? 1.5 : 2;
+            QImage image((QSizeF(painter.clientRect().size()) * ratio).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            QPainter p(&image);
+            const auto begin = std::chrono::steady_clock::now();
+            painter.paint(p, painter.clientRect());
+            if (round >= 0)
+                rescaled[which].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+                        .count());
+        }
+    }
+    report("redraw.ratio_many", rescaled[0]);
+    report("redraw.ratio_none", rescaled[1]);
+}
+
 // ---------------------------------------------------------------- memory
 
 long residentBytes() {
@@ -809,10 +873,15 @@ const Row kRows[] = {
     {"press.game", "  the game (median)", Unit::Seconds, 0},
     {"press.floor", "  the floor (median)", Unit::Seconds, 0},
     {"press0.ratio", "press to frame, no knives: game / floor", Unit::Ratio, 0},
-    {"repaint.ratio", "full repaint, 32,766 knives: game / floor", Unit::Ratio, 1.10},
+    {"redraw.resize_ratio", "resize redraw: 32,766 knives / none", Unit::Ratio, 1.2},
+    {"redraw.resize_many", "  with 32,766 knives (median)", Unit::Seconds, 0},
+    {"redraw.resize_none", "  with none (median)", Unit::Seconds, 0},
+    {"redraw.ratio_many", "ratio change redraw, 32,766 knives", Unit::Seconds, 0},
+    {"redraw.ratio_none", "  with none (median)", Unit::Seconds, 0},
+    {"repaint.ratio", "repaint from the layer, 32,766 knives: game / floor", Unit::Ratio, 1.10},
     {"repaint.game", "  the game (median)", Unit::Seconds, 0},
     {"repaint.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"repaint0.ratio", "full repaint, no knives: game / floor", Unit::Ratio, 0},
+    {"repaint0.ratio", "repaint from the layer, no knives: game / floor", Unit::Ratio, 0},
     {"memory.heap", "memory per thrown knife, heap, all in", Unit::Bytes, 20},
     {"memory.resident", "memory per thrown knife, resident, all in", Unit::Bytes, 0},
     {"memory.heap_1000_8000", "  heap per knife, knives 1,001 to 8,000", Unit::Bytes, 20},
@@ -951,7 +1020,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--table") == 0)
         return printTable(argc, argv);
     bool quick = false;
-    std::string rows = "startup,presses,late,screen,press,repaint,memory";
+    std::string rows = "startup,presses,late,screen,press,repaint,redraw,memory";
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
@@ -972,7 +1041,8 @@ int main(int argc, char* argv[]) {
         measureStartups(wanted("startup") ? (quick ? 2 : 100) : 0,
                         wanted("presses") ? (quick ? 1 : 60) : 0,
                         wanted("late") ? (quick ? 1 : 15) : 0);
-    if (!memoryOnly && !screenOnly && !wanted("press") && !wanted("repaint") && !wanted("memory"))
+    if (!memoryOnly && !screenOnly && !wanted("press") && !wanted("repaint") && !wanted("redraw") &&
+        !wanted("memory"))
         return 0;
     QApplication app(argc, argv);
     if (memoryOnly)
@@ -983,6 +1053,8 @@ int main(int argc, char* argv[]) {
         measurePresses(quick ? 2 : 400);
     if (wanted("repaint"))
         measureRepaints(quick ? 2 : 25, quick ? 5 : 200);
+    if (wanted("redraw"))
+        measureRedraws(quick ? 2 : 25);
     if (wanted("memory"))
         measureMemory(argv[0], quick ? 2000 : kMostKnives);
     return 0;

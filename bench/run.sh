@@ -90,11 +90,11 @@ row_keys() {
 }
 
 echo "Measuring under X11 ($display)..." >&2
-for row in startup presses late screen press repaint memory; do
+for row in startup presses late screen press repaint redraw memory; do
     measure "$work/x11" "$row" DISPLAY="$display" QT_QPA_PLATFORM=xcb -- "$@"
 done
 echo "Measuring under offscreen..." >&2
-for row in startup presses late press repaint memory; do
+for row in startup presses late press repaint redraw memory; do
     measure "$work/offscreen" "$row" -u DISPLAY QT_QPA_PLATFORM=offscreen -- "$@"
 done
 # Under the sanitizers Qt's Wayland client leaves a little memory to the end
