@@ -64,23 +64,26 @@ TEST_F(ScoreBoxTyping, TextSurvivesTheModelsCopy) {
 }
 
 // The box is drawn by the style as any line edit is, at every ratio the
-// suite runs at: in the application's style, under a style sheet, and in a
-// style chosen while it runs.
+// suite runs at, frame after frame: in the application's style, under a style
+// sheet set while it is shown, and in a style chosen while it runs.
 TEST(ScoreBoxLook, DrawsPixelForPixelAsAPlainLineEdit) {
-    const auto grabbed = [](QLineEdit& box) {
-        box.setText(QStringLiteral("-1234,5"));
-        box.resize(97, 21);
-        return box.grab().toImage();
-    };
+    ScoreBox box;
+    QLineEdit plain;
+    for (QLineEdit* each : {static_cast<QLineEdit*>(&box), &plain}) {
+        each->setText(QStringLiteral("-1234,5"));
+        each->resize(97, 21);
+    }
     const auto expectSame = [&](const char* how) {
-        ScoreBox box;
-        QLineEdit plain;
-        const QImage drawn = grabbed(box);
-        EXPECT_EQ(drawn, grabbed(plain)) << how;
-        box.setEnabled(false);
-        plain.setEnabled(false);
-        EXPECT_EQ(grabbed(box), grabbed(plain)) << how << ", disabled";
-        return drawn;
+        for (const bool enabled : {true, false}) {
+            box.setEnabled(enabled);
+            plain.setEnabled(enabled);
+            // Twice: a box might draw a look again otherwise than the first time.
+            for (const int frame : {1, 2})
+                EXPECT_EQ(box.grab().toImage(), plain.grab().toImage())
+                    << how << (enabled ? "" : ", disabled") << ", frame " << frame;
+        }
+        box.setEnabled(true);
+        return box.grab().toImage();
     };
     const QImage inTheStyle = expectSame("in the application's style");
 
