@@ -6,10 +6,12 @@
 // written the plain way, with nothing of the game. The same window, caption,
 // centring, menus, score box, label and focus; no window icon, as the game
 // sets none before its first frame. One client-sized image stands for the
-// picture layer, and a press writes a new score and asks for one knife-sized
-// rectangle, as a press on the background does.
+// picture layer; a press draws the knife's picture into it where it lands,
+// writes a new score and asks for that knife-sized rectangle, as a press on
+// the background does.
 
 #include "game/scene.h"
+#include "ui/draw/bakedpictures.h"
 
 #include <QAction>
 #include <QImage>
@@ -31,6 +33,18 @@ inline constexpr QRect kScoreBoxRect{56, 368, 297, 19};
 inline constexpr QRect kLabelRect{8, 370, 41, 17};
 inline constexpr QSize kKnifeSize{20, 18};
 inline const QColor kWindowColour{192, 192, 255};
+
+// The knife's picture as the game draws it at the start-up size, straight from
+// the pixels baked into the program.
+inline QImage knifePicture() {
+    for (std::size_t i = 0; i < ui::kBakedPictureCount; ++i) {
+        const ui::BakedPicture& picture = ui::kBakedPictures[i];
+        if (picture.id == game::PictureId::PicKnife)
+            return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width,
+                          picture.height, QImage::Format_ARGB32_Premultiplied);
+    }
+    return {};
+}
 
 inline QFont labelFont() {
     QFont font(QString::fromUtf8(game::kLabelFontFamily.data(),
@@ -63,12 +77,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override {
         const qreal ratio = devicePixelRatioF();
-        const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
-        if (m_image.size() != deviceSize) {
-            m_image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
-            m_image.fill(kWindowColour);
-            m_image.setDevicePixelRatio(ratio);
-        }
+        layer(ratio);
         const QRect dirty = event->rect();
         QPainter painter(this);
         painter.drawImage(dirty, m_image,
@@ -79,11 +88,26 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         m_points += 500;
         m_score->setText(QString::number(m_points));
-        update(QRect(event->position().toPoint(), kKnifeSize));
+        const QRect knife(event->position().toPoint(), kKnifeSize);
+        QPainter painter(&layer(devicePixelRatioF()));
+        painter.drawImage(knife, m_knife);
+        painter.end();
+        update(knife);
     }
 
 private:
+    QImage& layer(qreal ratio) {
+        const QSize deviceSize = (QSizeF(size()) * ratio).toSize();
+        if (m_image.size() != deviceSize) {
+            m_image = QImage(deviceSize, QImage::Format_ARGB32_Premultiplied);
+            m_image.fill(kWindowColour);
+            m_image.setDevicePixelRatio(ratio);
+        }
+        return m_image;
+    }
+
     QLineEdit* m_score;
+    QImage m_knife = knifePicture();
     QImage m_image;
     int m_points = 0;
 };

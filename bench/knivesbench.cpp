@@ -18,8 +18,10 @@
 #include "game/gamerules.h"
 #include "game/scene.h"
 #include "game/thrownknives.h"
+#include "pictures/picturestore.h"
 #include "presstiming.h"
 #include "ui/app/gamewindow.h"
+#include "ui/draw/scenepainter.h"
 #include "ui/scenewidget.h"
 
 #include <QApplication>
@@ -56,6 +58,10 @@ namespace {
 
 // The most knives a scene holds: numbers 2 to 32767.
 constexpr int kMostKnives = 32766;
+
+// The counts on the way to the most knives at which the memory row tells
+// what the knives cost.
+constexpr int kMemoryCounts[] = {1000, 8000};
 
 // ---------------------------------------------------------------- figures
 
@@ -489,6 +495,68 @@ void measureRepaints(int rounds, int batch) {
     report("repaint0.ratio", ratios(seconds[1], seconds[2]));
 }
 
+// Redraws that a player brings about without a press. A resize: rounds in
+// which the game's window with 32,766 knives and the game's with none each
+// grow by a few pixels, as in a drag, in an order that turns, each timed from
+// the resize to the end of the paint it causes. A change of pixel ratio, as
+// when the window moves to a screen of another density: the scene painted
+// whole at 1.5 and 2 in turn, with 32,766 knives and with none.
+void measureRedraws(int rounds) {
+    std::unique_ptr<ui::MainWindow> games[] = {openGameWindow(kMostKnives, {0, 0}),
+                                               openGameWindow(0, {700, 0})};
+    if (!games[0] || !games[1]) {
+        reportFailed("redraw");
+        return;
+    }
+    std::vector<double> resized[2];
+    Watchdog watchdog("redraw");
+    const QSize start = games[0]->size();
+    for (int round = -1; round < rounds; ++round) { // round -1 only warms
+        watchdog.beat();
+        const QSize size = start + QSize(4, 3) * (round + 2);
+        for (int i = 0; i < 2; ++i) {
+            ui::MainWindow& window = *games[(round + 2 + i) % 2];
+            bench::PaintCounter painted(window.sceneWidget());
+            const auto begin = std::chrono::steady_clock::now();
+            window.resize(size);
+            if (!bench::finishPaint(painted, 0)) {
+                reportFailed("redraw");
+                return;
+            }
+            if (round >= 0)
+                resized[&window == games[0].get() ? 0 : 1].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+                        .count());
+        }
+    }
+    report("redraw.resize_ratio", ratios(resized[0], resized[1]));
+    report("redraw.resize_many", resized[0]);
+    report("redraw.resize_none", resized[1]);
+
+    pictures::PictureStore store;
+    store.LoadPictures();
+    std::vector<double> rescaled[2];
+    for (int which = 0; which < 2; ++which) {
+        ui::ScenePainter painter(games[which]->scene(), store);
+        for (int round = -1; round < rounds; ++round) {
+            watchdog.beat();
+            const qreal ratio = round % 2 == 0 ? 1.5 : 2;
+            QImage image((QSizeF(painter.clientRect().size()) * ratio).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            QPainter p(&image);
+            const auto begin = std::chrono::steady_clock::now();
+            painter.paint(p, painter.clientRect());
+            if (round >= 0)
+                rescaled[which].push_back(
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - begin)
+                        .count());
+        }
+    }
+    report("redraw.ratio_many", rescaled[0]);
+    report("redraw.ratio_none", rescaled[1]);
+}
+
 // ---------------------------------------------------------------- memory
 
 long residentBytes() {
@@ -553,51 +621,214 @@ int memoryProbe(int knives) {
     malloc_trim(0);
     const long heapBefore = heapBytes();
     const long residentBefore = residentBytes();
-    std::size_t pressed = 0;
+    std::printf("%ld %ld\n", fixedResident, fixedHeap);
+    // What the knives thrown so far added, at each count on the way.
+    std::vector<std::size_t> counts;
+    for (const int count : kMemoryCounts)
+        if (count < knives)
+            counts.push_back(static_cast<std::size_t>(count));
+    counts.push_back(static_cast<std::size_t>(knives));
+    const auto tell = [&] {
+        QCoreApplication::processEvents();
+        std::printf("%zu %ld %ld\n", window->scene().thrownKnifeCount(),
+                    residentBytes() - residentBefore, heapBytes() - heapBefore);
+    };
+    std::size_t pressed = 0, next = 0;
     for (QPoint p : points) {
-        if (window->scene().thrownKnifeCount() >= static_cast<std::size_t>(knives))
+        if (next == counts.size())
             break;
         bench::press(client, p);
         bench::release(client, p);
-        if (++pressed % 64 == 0)
+        if (window->scene().thrownKnifeCount() >= counts[next]) {
+            tell();
+            ++next;
+        } else if (++pressed % 64 == 0) {
             QCoreApplication::processEvents();
+        }
     }
-    QCoreApplication::processEvents();
-    const long heapAfter = heapBytes();
-    const long residentAfter = residentBytes();
-    std::printf("%ld %ld %ld %ld %zu\n", fixedResident, residentAfter - residentBefore, fixedHeap,
-                heapAfter - heapBefore, window->scene().thrownKnifeCount());
-    return first == scene ? 0 : 1;
+    std::fflush(stdout);
+    return first == scene && next == counts.size() ? 0 : 1;
 }
 
 void measureMemory(const char* self, int knives) {
-    long fixedResident = 0, resident = 0, fixedHeap = 0, heap = 0;
-    std::size_t thrown = 0;
+    long fixedResident = 0, fixedHeap = 0;
+    struct Step {
+        std::size_t thrown = 0;
+        long resident = 0, heap = 0;
+    };
+    std::vector<Step> steps;
     std::string text;
     long long started = 0;
     const bool ran = runLimited({self, "--memory-probe", std::to_string(knives)},
                                 kMemoryProbeSeconds, text, started);
-    const bool read = ran && std::sscanf(text.c_str(), "%ld %ld %ld %ld %zu", &fixedResident,
-                                         &resident, &fixedHeap, &heap, &thrown) == 5;
-    if (!read || thrown != static_cast<std::size_t>(knives)) {
+    std::istringstream lines(text);
+    bool read = ran && static_cast<bool>(lines >> fixedResident >> fixedHeap);
+    for (Step step; read && lines >> step.thrown >> step.resident >> step.heap;)
+        steps.push_back(step);
+    if (!read || steps.empty() || steps.back().thrown != static_cast<std::size_t>(knives)) {
         reportFailed("memory");
         return;
     }
-    const auto perKnife = [&](long fixed, long thrownCost) {
-        return std::vector<double>{static_cast<double>(fixed + thrownCost) /
-                                   static_cast<double>(thrown)};
+    const Step& all = steps.back();
+    const auto perKnife = [](double bytes, std::size_t count) {
+        return std::vector<double>{bytes / static_cast<double>(count)};
     };
-    report("memory.resident", perKnife(fixedResident, resident));
-    report("memory.heap", perKnife(fixedHeap, heap));
+    report("memory.resident",
+           perKnife(static_cast<double>(fixedResident + all.resident), all.thrown));
+    report("memory.heap", perKnife(static_cast<double>(fixedHeap + all.heap), all.thrown));
+    // All in at each count on the way, and what each knife between two counts added.
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        const std::string at = std::to_string(step.thrown);
+        if (i + 1 < steps.size()) {
+            report("memory.heap_at_" + at,
+                   perKnife(static_cast<double>(fixedHeap + step.heap), step.thrown));
+            report("memory.resident_at_" + at,
+                   perKnife(static_cast<double>(fixedResident + step.resident), step.thrown));
+        }
+        if (i > 0) {
+            const Step& before = steps[i - 1];
+            const std::string span = std::to_string(before.thrown) + "_" + at;
+            report("memory.heap_" + span, perKnife(static_cast<double>(step.heap - before.heap),
+                                                   step.thrown - before.thrown));
+            report("memory.resident_" + span,
+                   perKnife(static_cast<double>(step.resident - before.resident),
+                            step.thrown - before.thrown));
+        }
+    }
     report("memory.fixed_resident", {static_cast<double>(fixedResident)});
     report("memory.fixed_heap", {static_cast<double>(fixedHeap)});
-    report("memory.knives", {static_cast<double>(thrown)});
+    report("memory.knives", {static_cast<double>(all.thrown)});
     report("memory.record", {static_cast<double>(game::ThrownKnives::kBytesPerKnife)});
     // Its place, two floats, and four bits: whether it shows, whether it
     // answers presses, and which of the three looks a game gives knives (the
     // knife's, the kiss's, the knife's picture at the kiss's size).
     report("memory.must_hold", {2 * sizeof(float) + 4 / 8.0});
 }
+
+// ---------------------------------------------------------------- on the screen
+
+// The least a Qt window does for a press: the game's client size in the
+// window's colour, a layer that takes the knife's picture where it is
+// pressed, and that rectangle repainted. No menus, no score box.
+class MinimalQtWindow : public QWidget {
+public:
+    MinimalQtWindow() {
+        setWindowTitle(QStringLiteral("Form1"));
+        setFixedSize(bench::kClientSize);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QPainter painter(this);
+        painter.drawImage(event->rect(), layer(), event->rect());
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        const QRect knife(event->position().toPoint(), bench::kKnifeSize);
+        QPainter(&layer()).drawImage(knife, m_knife);
+        update(knife);
+    }
+
+private:
+    QImage& layer() {
+        if (m_layer.isNull()) {
+            m_layer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            m_layer.fill(bench::kWindowColour);
+        }
+        return m_layer;
+    }
+
+    QImage m_knife = bench::knifePicture();
+    QImage m_layer;
+};
+
+// A window for knives_screen_press to press: "game <knives>", "floor" or
+// "qt". Tells its X window and the points to press on the root window, then
+// waits for the presses until it is ended.
+int screenWindow(const std::string& kind, int knives) {
+    std::unique_ptr<QWidget> window;
+    QWidget* client = nullptr;
+    if (kind == "game") {
+        auto game = openGameWindow(knives);
+        client = game ? game->sceneWidget() : nullptr;
+        window = std::move(game);
+    } else if (kind == "floor") {
+        auto floor = openFloorWindow();
+        client = floor ? floor->client() : nullptr;
+        window = std::move(floor);
+    } else if (kind == "qt") {
+        window = std::make_unique<MinimalQtWindow>();
+        client = window.get();
+        window->show();
+        if (!showAt(window.get(), client, {0, 0}))
+            client = nullptr;
+    }
+    if (!client)
+        return 1;
+    std::printf("window %llu\n", static_cast<unsigned long long>(window->winId()));
+    const qreal ratio = client->devicePixelRatioF();
+    for (const QPoint at : bench::kScreenPresses) {
+        const QPoint onRoot = client->mapToGlobal(at);
+        std::printf("at %d %d\n", qRound(onRoot.x() * ratio), qRound(onRoot.y() * ratio));
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return QApplication::exec();
+}
+
+#ifdef KNIVES_SCREEN_PRESS
+// Rounds of presses sent from outside through the X server, each timed to the
+// moment the server reports the window changed: the game at no knives and
+// near the most, its floor, a minimal Qt window and a plain Xlib one, in an
+// order that turns from round to round, each in a fresh process. A round's
+// figure for a program is the median of its presses.
+void measureScreenPresses(const char* self, int rounds, int presses) {
+    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb"))
+        return;
+    const std::string many = std::to_string(kMostKnives - 1 - presses);
+    presses = std::min<int>(presses, std::size(bench::kScreenPresses));
+    const std::vector<std::vector<std::string>> windows = {
+        {self, "--screen-window", "game", "0"},
+        {self, "--screen-window", "game", many},
+        {self, "--screen-window", "floor"},
+        {self, "--screen-window", "qt"},
+        {"--xlib"},
+    };
+    std::vector<std::vector<double>> medians(windows.size());
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t turn = 0; turn < windows.size(); ++turn) {
+            const std::size_t which = (turn + static_cast<std::size_t>(round)) % windows.size();
+            std::vector<std::string> args = {KNIVES_SCREEN_PRESS, std::to_string(presses)};
+            args.insert(args.end(), windows[which].begin(), windows[which].end());
+            std::string text;
+            long long started = 0;
+            std::vector<double> times;
+            if (runLimited(args, 60, text, started)) {
+                std::istringstream lines(text);
+                std::string word;
+                double seconds = 0;
+                while (lines >> word >> seconds)
+                    times.push_back(seconds);
+            }
+            if (times.size() != static_cast<std::size_t>(presses)) {
+                reportFailed("screen");
+                return;
+            }
+            medians[which].push_back(spreadOf(times).median);
+        }
+    }
+    report("screen.ratio", ratios(medians[0], medians[2]));
+    report("screen.game", medians[0]);
+    report("screen.floor", medians[2]);
+    report("screen.many_ratio", ratios(medians[1], medians[2]));
+    report("screen.many_game", medians[1]);
+    report("screen.qt_ratio", ratios(medians[3], medians[2]));
+    report("screen.qt", medians[3]);
+    report("screen.xlib_ratio", ratios(medians[4], medians[2]));
+    report("screen.xlib", medians[4]);
+}
+#endif
 
 // ---------------------------------------------------------------- the table
 
@@ -629,16 +860,38 @@ const Row kRows[] = {
     {"latepress.ratio", "press 2 s after ready: game / floor", Unit::Ratio, 0},
     {"latepress.game", "  the game (median)", Unit::Seconds, 0},
     {"latepress.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"screen.ratio", "press to screen, no knives: game / floor", Unit::Ratio, 1.05},
+    {"screen.game", "  the game (median)", Unit::Seconds, 0},
+    {"screen.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"screen.many_ratio", "press to screen, 32,765 knives: game / floor", Unit::Ratio, 1.05},
+    {"screen.many_game", "  the game (median)", Unit::Seconds, 0},
+    {"screen.qt_ratio", "  a minimal Qt window / floor", Unit::Ratio, 0},
+    {"screen.qt", "  a minimal Qt window (median)", Unit::Seconds, 0},
+    {"screen.xlib_ratio", "  a plain Xlib window / floor", Unit::Ratio, 0},
+    {"screen.xlib", "  a plain Xlib window (median)", Unit::Seconds, 0},
     {"press.ratio", "press to frame, 32,765 knives: game / floor", Unit::Ratio, 1.05},
     {"press.game", "  the game (median)", Unit::Seconds, 0},
     {"press.floor", "  the floor (median)", Unit::Seconds, 0},
     {"press0.ratio", "press to frame, no knives: game / floor", Unit::Ratio, 0},
-    {"repaint.ratio", "full repaint, 32,766 knives: game / floor", Unit::Ratio, 1.10},
+    {"redraw.resize_ratio", "resize redraw: 32,766 knives / none", Unit::Ratio, 1.2},
+    {"redraw.resize_many", "  with 32,766 knives (median)", Unit::Seconds, 0},
+    {"redraw.resize_none", "  with none (median)", Unit::Seconds, 0},
+    {"redraw.ratio_many", "ratio change redraw, 32,766 knives", Unit::Seconds, 0},
+    {"redraw.ratio_none", "  with none (median)", Unit::Seconds, 0},
+    {"repaint.ratio", "repaint from the layer, 32,766 knives: game / floor", Unit::Ratio, 1.10},
     {"repaint.game", "  the game (median)", Unit::Seconds, 0},
     {"repaint.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"repaint0.ratio", "full repaint, no knives: game / floor", Unit::Ratio, 0},
+    {"repaint0.ratio", "repaint from the layer, no knives: game / floor", Unit::Ratio, 0},
     {"memory.heap", "memory per thrown knife, heap, all in", Unit::Bytes, 20},
     {"memory.resident", "memory per thrown knife, resident, all in", Unit::Bytes, 0},
+    {"memory.heap_1000_8000", "  heap per knife, knives 1,001 to 8,000", Unit::Bytes, 20},
+    {"memory.heap_8000_32766", "  heap per knife, knives 8,001 to 32,766", Unit::Bytes, 20},
+    {"memory.resident_1000_8000", "  resident per knife, knives 1,001 to 8,000", Unit::Bytes, 0},
+    {"memory.resident_8000_32766", "  resident per knife, knives 8,001 to 32,766", Unit::Bytes, 0},
+    {"memory.heap_at_1000", "  heap per knife all in at 1,000", Unit::Bytes, 0},
+    {"memory.heap_at_8000", "  heap per knife all in at 8,000", Unit::Bytes, 0},
+    {"memory.resident_at_1000", "  resident per knife all in at 1,000", Unit::Bytes, 0},
+    {"memory.resident_at_8000", "  resident per knife all in at 8,000", Unit::Bytes, 0},
     {"memory.fixed_heap", "  of it fixed per scene, heap", Unit::KiB, 0},
     {"memory.fixed_resident", "  of it fixed per scene, resident", Unit::KiB, 0},
     {"memory.knives", "  knives thrown by presses", Unit::Count, 0},
@@ -755,7 +1008,10 @@ int printTable(int argc, char* argv[]) {
     }
     std::printf("\nRatios: the median of the round-by-round ratios, [the quartiles around it].\n");
     std::printf("%s\n", met ? "Every target met." : "Not every target met.");
-    return failed ? 1 : 0;
+    // A row that did not run is a fault of the suite; a missed target is a
+    // result, told apart so that a quick run, whose figures mean nothing, can
+    // let it pass.
+    return failed ? 1 : met ? 0 : 3;
 }
 
 } // namespace
@@ -764,7 +1020,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--table") == 0)
         return printTable(argc, argv);
     bool quick = false;
-    std::string rows = "startup,presses,late,press,repaint,memory";
+    std::string rows = "startup,presses,late,screen,press,repaint,redraw,memory";
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
@@ -776,19 +1032,29 @@ int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool memoryOnly = argc > 2 && std::strcmp(argv[1], "--memory-probe") == 0;
-    if (!memoryOnly && (wanted("startup") || wanted("presses") || wanted("late")))
+    const bool screenOnly = argc > 2 && std::strcmp(argv[1], "--screen-window") == 0;
+#ifdef KNIVES_SCREEN_PRESS
+    if (!memoryOnly && !screenOnly && wanted("screen"))
+        measureScreenPresses(argv[0], quick ? 1 : 20, quick ? 3 : 9);
+#endif
+    if (!memoryOnly && !screenOnly && (wanted("startup") || wanted("presses") || wanted("late")))
         measureStartups(wanted("startup") ? (quick ? 2 : 100) : 0,
                         wanted("presses") ? (quick ? 1 : 60) : 0,
                         wanted("late") ? (quick ? 1 : 15) : 0);
-    if (!memoryOnly && !wanted("press") && !wanted("repaint") && !wanted("memory"))
+    if (!memoryOnly && !screenOnly && !wanted("press") && !wanted("repaint") && !wanted("redraw") &&
+        !wanted("memory"))
         return 0;
     QApplication app(argc, argv);
     if (memoryOnly)
         return memoryProbe(std::atoi(argv[2]));
+    if (screenOnly)
+        return screenWindow(argv[2], argc > 3 ? std::atoi(argv[3]) : 0);
     if (wanted("press"))
         measurePresses(quick ? 2 : 400);
     if (wanted("repaint"))
         measureRepaints(quick ? 2 : 25, quick ? 5 : 200);
+    if (wanted("redraw"))
+        measureRedraws(quick ? 2 : 25);
     if (wanted("memory"))
         measureMemory(argv[0], quick ? 2000 : kMostKnives);
     return 0;

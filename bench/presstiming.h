@@ -24,6 +24,10 @@ namespace bench {
 inline constexpr QPoint kWarmingPresses[] = {{340, 363}, {310, 363}, {280, 363}, {250, 363},
                                              {220, 363}, {150, 363}, {120, 363}, {90, 363}};
 inline constexpr QPoint kTimedPress{180, 363};
+// The same points, each pressed once, for the presses sent through the server.
+inline constexpr QPoint kScreenPresses[] = {{340, 363}, {310, 363}, {280, 363},
+                                            {250, 363}, {220, 363}, {180, 363},
+                                            {150, 363}, {120, 363}, {90, 363}};
 
 class PaintCounter : public QObject {
 public:

@@ -25,6 +25,10 @@ trap cleanup EXIT
 
 # Keep the platforms' chatter about window hints out of the table.
 export QT_LOGGING_RULES="default.warning=false"
+# No session bus: without one in the environment, libdbus would start one for
+# each probe under X11 (dbus-launch), which outlives it. The game and its floor
+# then both run as on a desktop whose bus does not answer.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -86,11 +90,11 @@ row_keys() {
 }
 
 echo "Measuring under X11 ($display)..." >&2
-for row in startup presses late press repaint memory; do
+for row in startup presses late screen press repaint redraw memory; do
     measure "$work/x11" "$row" DISPLAY="$display" QT_QPA_PLATFORM=xcb -- "$@"
 done
 echo "Measuring under offscreen..." >&2
-for row in startup presses late press repaint memory; do
+for row in startup presses late press repaint redraw memory; do
     measure "$work/offscreen" "$row" -u DISPLAY QT_QPA_PLATFORM=offscreen -- "$@"
 done
 # Under the sanitizers Qt's Wayland client leaves a little memory to the end
@@ -107,7 +111,12 @@ echo "Measuring start-up and the first presses under Wayland..." >&2
 for row in startup presses; do
     measure "$work/wayland" "$row" -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland -- "$@"
 done
-"$bench" --table "X11=$work/x11" "offscreen=$work/offscreen" "Wayland=$work/wayland"
+# Exits non-zero when a row failed or, but in a quick run, a target was missed.
+table=0
+"$bench" --table "X11=$work/x11" "offscreen=$work/offscreen" "Wayland=$work/wayland" || table=$?
+if [ "$table" -eq 3 ] && [[ " $* " == *" --quick "* ]]; then
+    table=0
+fi
 if [ -x "$bin/model_bench" ]; then
     echo
     echo "The model alone (Google Benchmark):"
@@ -115,3 +124,4 @@ if [ -x "$bin/model_bench" ]; then
     [[ " $* " == *" --quick "* ]] && quick=(--benchmark_min_time=0.001)
     "$bin/model_bench" "${quick[@]}" 2>&1
 fi
+exit "$table"

@@ -2,16 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/scorebox.h"
 
-#include "ui/scoreboxstyle.h"
-
 #include <QKeyEvent>
 
 namespace ui {
 
-ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {
-    if (QStyle* style = ScoreBoxStyle::forApplication())
-        setStyle(style);
-}
+ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {}
 
 void ScoreBox::keyPressEvent(QKeyEvent* event) {
     // Menu access keys are shortcuts and were taken before the box saw them.

@@ -352,5 +352,49 @@ TEST_F(ScenePainterTest, PicturesScaledAtBuildTimeAreTheOnesTheDrawerMakes) {
     }
 }
 
+// A window resized while knives lie across its edges, grown, shrunk and grown
+// again on whole and fractional grids: repainting it whole after each resize
+// gives exactly what drawing everything afresh gives, the knives that reach
+// into the new room drawn there as on a fresh layer.
+TEST_F(ScenePainterTest, ResizedWindowRepaintsAsAFreshOneDoes) {
+    const QSize sizes[] = {{367, 392}, {380, 400}, {200, 150}, {367, 392}, {700, 600}};
+    const QPointF origins[] = {{0, 0}, {0.5, 28.5}, {1.25, 23.75}};
+    for (const qreal ratio : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+        for (const QPointF origin : origins) {
+            m_scene = game::BuildScene();
+            game::PointerRouter router(m_scene, m_rules);
+            ScenePainter painter(m_scene, m_store);
+            // Knives all over the start-up area, many across its right and bottom edges.
+            std::mt19937 random(static_cast<unsigned>(ratio * 8 + origin.x()));
+            std::uniform_real_distribution<float> x(0, 5505), y(0, 5880), edge(5200, 5505);
+            for (int i = 0; i < 300; ++i) {
+                const bool acrossAnEdge = i % 2 == 0;
+                const float px = acrossAnEdge && i % 4 == 0 ? edge(random) : x(random);
+                const float py = acrossAnEdge && i % 4 == 2 ? edge(random) + 375 : y(random);
+                router.press(MouseButton::Left, 0, px, py);
+            }
+            const auto drawn = [&](QSize client, const std::function<void(QPainter&)>& draw) {
+                QImage image(((QSizeF(client) * ratio).toSize() + QSize(4, 32)),
+                             QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::magenta);
+                QPainter p(&image);
+                p.translate(origin / ratio);
+                draw(p);
+                return image;
+            };
+            for (const QSize size : sizes) {
+                painter.setClientSize(size);
+                const QImage repainted =
+                    drawn(size, [&](QPainter& p) { painter.paint(p, painter.clientRect()); });
+                const QImage fresh = drawn(size, [&](QPainter& p) { painter.paintEverything(p); });
+                ASSERT_EQ(repainted, fresh)
+                    << "at " << size.width() << " x " << size.height() << ", ratio " << ratio
+                    << ", origin " << origin.x() << ", " << origin.y();
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace ui

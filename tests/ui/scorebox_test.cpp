@@ -4,9 +4,12 @@
 
 #include "ui/scorebox.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleFactory>
 
 #include <string>
 
@@ -58,6 +61,44 @@ TEST_F(ScoreBoxTyping, TextSurvivesTheModelsCopy) {
     press({4950, 4950}); // a crate
     EXPECT_EQ(score(), pasted);
     EXPECT_EQ(ScoreBox::fromModelText(scene().element("TxtPoints").text), pasted);
+}
+
+// The box is drawn by the style as any line edit is, at every ratio the
+// suite runs at, frame after frame: in the application's style, under a style
+// sheet set while it is shown, and in a style chosen while it runs.
+TEST(ScoreBoxLook, DrawsPixelForPixelAsAPlainLineEdit) {
+    ScoreBox box;
+    QLineEdit plain;
+    for (QLineEdit* each : {static_cast<QLineEdit*>(&box), &plain}) {
+        each->setText(QStringLiteral("-1234,5"));
+        each->resize(97, 21);
+    }
+    const auto expectSame = [&](const char* how) {
+        for (const bool enabled : {true, false}) {
+            box.setEnabled(enabled);
+            plain.setEnabled(enabled);
+            // Twice: a box might draw a look again otherwise than the first time.
+            for (const int frame : {1, 2})
+                EXPECT_EQ(box.grab().toImage(), plain.grab().toImage())
+                    << how << (enabled ? "" : ", disabled") << ", frame " << frame;
+        }
+        box.setEnabled(true);
+        return box.grab().toImage();
+    };
+    const QImage inTheStyle = expectSame("in the application's style");
+
+    const QString sheet = qApp->styleSheet();
+    qApp->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid #c04000; }"));
+    EXPECT_NE(expectSame("under a style sheet"), inTheStyle);
+    qApp->setStyleSheet(sheet);
+
+    const QString styleName = QApplication::style()->name();
+    const QString other = styleName.compare(QLatin1String("windows"), Qt::CaseInsensitive) == 0
+                              ? QStringLiteral("Fusion")
+                              : QStringLiteral("Windows");
+    QApplication::setStyle(QStyleFactory::create(other));
+    EXPECT_NE(expectSame("in a style set while running"), inTheStyle);
+    QApplication::setStyle(QStyleFactory::create(styleName));
 }
 
 TEST(ScoreBoxText, RoundTripsEveryUtf16String) {

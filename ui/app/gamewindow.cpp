@@ -2,15 +2,11 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/gamewindow.h"
 
-#include "ui/app/presswarmup.h"
 #include "ui/app/windowicon.h"
 #include "ui/scenewidget.h"
 
 namespace ui {
 
-GameWindow::GameWindow() {
-    setIconAfterFirstFrame(this, sceneWidget());
-    rehearsePressesAfterFirstFrame(sceneWidget(), scene(), systemNumericText());
-}
+GameWindow::GameWindow() { setIconAfterFirstFrame(this, sceneWidget()); }
 
 } // namespace ui

@@ -7,9 +7,8 @@
 namespace ui {
 
 // The window as the player gets it: the main window, which once its first
-// frame is out is given its icon and plays its first presses through once on
-// a copy of the scene (see windowicon.h and presswarmup.h). The game, its
-// benchmarks and the window's tests all open this one.
+// frame is out is given its icon (see windowicon.h). The game, its benchmarks
+// and the window's tests all open this one.
 class GameWindow : public MainWindow {
 public:
     GameWindow();
