@@ -4,6 +4,7 @@
 
 #include "ui/scoreboxstyle.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 
 namespace ui {
@@ -11,6 +12,14 @@ namespace ui {
 ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {
     if (QStyle* style = ScoreBoxStyle::forApplication())
         setStyle(style);
+}
+
+void ScoreBox::showScore(const QString& text) {
+    setText(text);
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, text);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void ScoreBox::keyPressEvent(QKeyEvent* event) {
