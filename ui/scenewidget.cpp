@@ -162,7 +162,7 @@ void SceneWidget::syncScoreBox() {
     // Only a handler's change is written back: the box keeps its caret and
     // undo history through presses that score nothing.
     if (ScoreBox::toModelText(m_txtPoints->text()) != points.text)
-        m_txtPoints->showScore(ScoreBox::fromModelText(points.text));
+        m_txtPoints->setText(ScoreBox::fromModelText(points.text));
     m_txtPoints->setGeometry(scale().nearestPixels(points.rect));
     m_txtPoints->setVisible(points.visible);
     m_txtPoints->setEnabled(points.enabled);

@@ -4,7 +4,6 @@
 
 #include "ui/scoreboxstyle.h"
 
-#include <QAccessible>
 #include <QKeyEvent>
 
 namespace ui {
@@ -12,14 +11,6 @@ namespace ui {
 ScoreBox::ScoreBox(QWidget* parent) : QLineEdit(parent) {
     if (QStyle* style = ScoreBoxStyle::forApplication())
         setStyle(style);
-}
-
-void ScoreBox::showScore(const QString& text) {
-    setText(text);
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, text);
-        QAccessible::updateAccessibility(&event);
-    }
 }
 
 void ScoreBox::keyPressEvent(QKeyEvent* event) {

@@ -17,11 +17,6 @@ class ScoreBox : public QLineEdit {
 public:
     explicit ScoreBox(QWidget* parent = nullptr);
 
-    // Shows a text that a handler wrote. Beside the text change every line
-    // edit reports, assistive technology is told of the new value, since the
-    // player did not type it.
-    void showScore(const QString& text);
-
     // The box's text in the model's form and back, without loss: each UTF-16
     // unit pair becomes its UTF-8 sequence, and a lone surrogate, which the
     // box may hold after a paste was cut short, its own three-byte sequence.

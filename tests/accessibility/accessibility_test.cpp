@@ -371,13 +371,12 @@ struct HeardEvent {
     QAccessibleInterface* source;
     QString removed;
     QString inserted;
-    QString value;
     QAccessible::State changed;
 };
 std::vector<HeardEvent> heardEvents;
 
 void hear(QAccessibleEvent* event) {
-    HeardEvent heard{event->type(), event->accessibleInterface(), {}, {}, {}, {}};
+    HeardEvent heard{event->type(), event->accessibleInterface(), {}, {}, {}};
     switch (event->type()) {
     case QAccessible::TextUpdated: {
         const auto* update = static_cast<QAccessibleTextUpdateEvent*>(event);
@@ -385,9 +384,6 @@ void hear(QAccessibleEvent* event) {
         heard.inserted = update->textInserted();
         break;
     }
-    case QAccessible::ValueChanged:
-        heard.value = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
-        break;
     case QAccessible::StateChanged:
         heard.changed = static_cast<QAccessibleStateChangeEvent*>(event)->changedStates();
         break;
@@ -429,8 +425,8 @@ private:
     QAccessible::UpdateHandler m_bridge = nullptr;
 };
 
-// After a press a reader is told the new score, as a text change and as a
-// value; and of the knife that joined the scene.
+// After a press a reader is told the new score as a change of the box's text,
+// and of the knife that joined the scene.
 TEST_F(AccessibilityEventsTest, PressTellsTheNewScoreAndTheNewKnife) {
     QAccessibleInterface* scene = sceneInterface();
     QAccessibleInterface* box = accessibleOf(scoreBox());
@@ -441,9 +437,6 @@ TEST_F(AccessibilityEventsTest, PressTellsTheNewScoreAndTheNewKnife) {
     EXPECT_TRUE(heard(QAccessible::TextUpdated, box, [](const HeardEvent& event) {
         return event.removed == QStringLiteral("0") && event.inserted == QStringLiteral("500");
     }));
-    EXPECT_TRUE(heard(QAccessible::ValueChanged, box, [](const HeardEvent& event) {
-        return event.value == QStringLiteral("500");
-    }));
     EXPECT_TRUE(heard(QAccessible::ObjectCreated, scene->child(scene->childCount() - 1)));
 
     // The middle head: the knife in hand moves and 20 points go.
@@ -451,8 +444,8 @@ TEST_F(AccessibilityEventsTest, PressTellsTheNewScoreAndTheNewKnife) {
     heardEvents.clear();
     press({2800, 1200});
     EXPECT_TRUE(heard(QAccessible::LocationChanged, inHand));
-    EXPECT_TRUE(heard(QAccessible::ValueChanged, box, [](const HeardEvent& event) {
-        return event.value == QStringLiteral("480");
+    EXPECT_TRUE(heard(QAccessible::TextUpdated, box, [](const HeardEvent& event) {
+        return event.removed == QStringLiteral("500") && event.inserted == QStringLiteral("480");
     }));
 }
 

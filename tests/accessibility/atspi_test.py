@@ -124,6 +124,10 @@ def run():
     if not pump_until(found, 15):
         check(False, "no frame named Form1 within 15 s")
         return
+    # The frame is in the tree before the window maps; a press waits for it.
+    if not pump_until(lambda: frame.getState().contains(pyatspi.STATE_ACTIVE), 15):
+        check(False, "Form1 did not become the active window within 15 s")
+        return
     scene = child_named(frame, "Scene", "canvas")
     if scene is None:
         check(False, "Form1 has no canvas named Scene")
