@@ -167,7 +167,9 @@ def run():
     check((knife.name, knife.getRoleName()) == ("Thrown knife 1", "image"),
           f"the last child is {knife.name!r} {knife.getRoleName()}")
     knife_at = extents(knife)[:2]
-    check(knife_at == (left + 128, top + 150), f"the thrown knife lies at {knife_at}")
+    # Within the pixel that rounding the device pixels to logical ones allows.
+    check(abs(knife_at[0] - (left + 128)) <= 1 and abs(knife_at[1] - (top + 150)) <= 1,
+          f"the thrown knife lies at {knife_at}")
 
     # Aimed by the tree alone: the middle of the middle figure costs 20.
     figure = extents(child_named(scene, "Middle figure", "image"))
