@@ -4,6 +4,7 @@
 
 #include "game/pointerrouter.h"
 #include "game/scene.h"
+#include "ui/sceneaccessible.h"
 
 #include <QLineEdit>
 #include <QPaintEvent>
@@ -19,6 +20,7 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
                          const pictures::PictureStore& store, QWidget* parent)
     : QWidget(parent), m_scene(scene), m_router(router), m_painter(scene, store),
       m_cmdBlack(new QPushButton(this)), m_txtPoints(new ScoreBox(this)) {
+    SceneAccessible::install();
     m_painter.setScale(TwipScale::forScreen(screen()));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -139,6 +141,7 @@ QRegion SceneWidget::refresh(const game::SceneChanges& changes) {
         syncScoreBox();
     if (changes.contains(game::slot::CmdBlack))
         syncPanel();
+    SceneAccessible::noteChanges(this, changes);
     const QRegion dirty = m_painter.noteChanges(changes, deviceGrid());
     // After a press the region is mostly one knife's rectangle, which Qt
     // takes more cheaply as a rectangle than as a region.

@@ -36,6 +36,7 @@ public:
     SceneWidget(game::Scene& scene, game::PointerRouter& router,
                 const pictures::PictureStore& store, QWidget* parent = nullptr);
 
+    const game::Scene& scene() const { return m_scene; }
     QLineEdit* scoreBox() const { return m_txtPoints; }
     QPushButton* blindfoldPanel() const { return m_cmdBlack; }
     const TwipScale& scale() const { return m_painter.scale(); }
