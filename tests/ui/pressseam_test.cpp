@@ -320,6 +320,214 @@ TEST_F(DevicePixels, PressesOnTheLastDevicePixelsReachTheBackground) {
     }
 }
 
+// A pen press and release at a position in the window's logical pixels, as
+// the platform hands them to the window, followed by the mouse press and
+// release Qt makes of them when nothing takes the pen's; whether anything
+// took the pen's press.
+bool penPress(QWindow* window, QPointF at, Qt::MouseButton button = Qt::LeftButton) {
+    static const QPointingDevice pen(
+        QStringLiteral("pen"), 2, QInputDevice::DeviceType::Stylus,
+        QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
+    const QPointF global = window->mapToGlobal(at);
+    QTabletEvent press(QEvent::TabletPress, &pen, at, global, 0.5, 0, 0, 0, 0, 0, {}, button,
+                       button);
+    press.setAccepted(false);
+    QCoreApplication::sendEvent(window, &press);
+    QTabletEvent release(QEvent::TabletRelease, &pen, at, global, 0, 0, 0, 0, 0, 0, {}, button, {});
+    release.setAccepted(false);
+    QCoreApplication::sendEvent(window, &release);
+    if (press.isAccepted())
+        return true;
+    // Qt makes a mouse press of a pen press that nothing took.
+    QTest::lastMouseTimestamp += 10 * QTest::mouseDoubleClickInterval;
+    qt_handleMouseEvent(window, at, global, button, button, QEvent::MouseButtonPress, {},
+                        static_cast<int>(++QTest::lastMouseTimestamp));
+    qt_handleMouseEvent(window, at, global, Qt::NoButton, button, QEvent::MouseButtonRelease, {},
+                        static_cast<int>(++QTest::lastMouseTimestamp));
+    return false;
+}
+
+// The press that closes an open menu closes it and does nothing else, by
+// mouse and by pen, wherever it lands; the next press throws as ever.
+TEST_F(DevicePixels, PressThatClosesAMenuThrowsNothing) {
+    int routed = 0;
+    QObject::connect(view(), &SceneWidget::pressRouted, [&routed] { ++routed; });
+    QMenuBar* bar = window().menuBar();
+    const auto openMenu = [&](const char* name) {
+        const QMenu* menu = window().findChild<QMenu*>(QString::fromLatin1(name));
+        const QPointF item =
+            QPointF(bar->mapTo(&window(), bar->actionGeometry(menu->menuAction()).center()));
+        pressDevice((item * ratio()).toPoint());
+        return QTest::qWaitFor([&] { return QApplication::activePopupWidget() == menu; }, 5000);
+    };
+    struct Case {
+        const char* where;
+        float x, y;
+        Qt::MouseButton button;
+        bool pen;
+    };
+    for (const Case& c : {Case{"background", 3000, 300, Qt::LeftButton, false},
+                          Case{"background", 2500, 5450, Qt::RightButton, false},
+                          Case{"middle head", 2790, 1500, Qt::LeftButton, false},
+                          Case{"crate", 5000, 5000, Qt::MiddleButton, false},
+                          Case{"background", 3000, 300, Qt::LeftButton, true},
+                          Case{"left head", 1000, 1500, Qt::LeftButton, true}}) {
+        for (const char* menu : {"MnuFile", "MnuGame"}) {
+            const std::string where = std::string(c.where) + (c.pen ? " by pen" : "") +
+                                      ", button 0x" + std::to_string(int(c.button)) + ", " + menu +
+                                      " open, ratio " + std::to_string(ratio());
+            ASSERT_TRUE(openMenu(menu)) << where << ": the menu did not open";
+            const game::Scene before = scene();
+            routed = 0;
+            const QPoint device(deviceAt(c.x, true), deviceAt(c.y, false));
+            if (c.pen)
+                penPress(window().windowHandle(), QPointF(device) / ratio(), c.button);
+            else
+                pressDevice(device, c.button);
+            EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }, 5000))
+                << where << ": the menu is still open";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(routed, 0) << where;
+            EXPECT_EQ(scene().thrownKnifeCount(), before.thrownKnifeCount()) << where;
+            EXPECT_EQ(scene().element("ImgKnife", 0).rect, before.element("ImgKnife", 0).rect)
+                << where;
+            EXPECT_EQ(score().toStdString(), before.element("TxtPoints").text) << where;
+            if (HasFailure())
+                return;
+        }
+    }
+    // With the menus closed, a press throws again.
+    pressDevice(QPoint(deviceAt(3000, true), deviceAt(300, false)));
+    EXPECT_EQ(routed, 1);
+    EXPECT_EQ(score(), QStringLiteral("500"));
+}
+
+// Along the menu bar's lower edge: a press on the menu bar's last device row
+// or on the device row it shares with the client area (at ratios such as
+// 1.25, 1.5 and 1.75 the client area starts part-way into a device pixel)
+// throws nothing and reaches neither the client area nor its controls, by
+// mouse and by pen; the first device row wholly in the client area throws,
+// at the twips of its corner.
+TEST_F(DevicePixels, PressesAlongTheMenuBarsLowerEdge) {
+    PressArrivals arrivals(&window());
+    int routed = 0;
+    QObject::connect(view(), &SceneWidget::pressRouted, [&routed] { ++routed; });
+    const double top = clientOrigin().y() * ratio();
+    const int firstSceneRow = clientDevicePixels().top();
+    struct Row {
+        const char* what;
+        int device;
+    };
+    std::vector<Row> menuRows = {{"the menu bar's last row", qFloor(top + 1e-9) - 1}};
+    if (firstSceneRow - 1 > menuRows.front().device)
+        menuRows.push_back({"the row shared with the client area", firstSceneRow - 1});
+    if (ratio() != std::floor(ratio())) {
+        // The ratios the suite runs at put the client area's top edge inside
+        // a device row.
+        EXPECT_NE(top, std::floor(top)) << "ratio " << ratio();
+    }
+    // The columns: over the File menu's title, over the bare menu bar right of
+    // the titles, and the client area's last column.
+    QMenuBar* bar = window().menuBar();
+    const QMenu* file = window().findChild<QMenu*>(QStringLiteral("MnuFile"));
+    const int overTitle = qFloor(
+        bar->mapTo(&window(), bar->actionGeometry(file->menuAction()).center()).x() * ratio());
+    const int columns[] = {overTitle, deviceAt(3000, true), clientDevicePixels().right()};
+    for (const int column : columns) {
+        for (const Row& row : menuRows) {
+            for (const bool pen : {false, true}) {
+                const std::string where = std::string(row.what) + (pen ? " by pen" : "") +
+                                          " at device " + std::to_string(column) + "," +
+                                          std::to_string(row.device) + ", ratio " +
+                                          std::to_string(ratio());
+                const game::Scene before = scene();
+                routed = 0;
+                arrivals.clear();
+                if (pen)
+                    penPress(window().windowHandle(), QPointF(column, row.device) / ratio());
+                else
+                    pressDevice(QPoint(column, row.device));
+                EXPECT_EQ(routed, 0) << where;
+                EXPECT_EQ(scene().thrownKnifeCount(), before.thrownKnifeCount()) << where;
+                EXPECT_EQ(scene().element("ImgKnife", 0).rect, before.element("ImgKnife", 0).rect)
+                    << where;
+                for (const QObject* receiver : arrivals.receivers()) {
+                    EXPECT_EQ(receiver, bar)
+                        << where << ": the press reached " << receiver->metaObject()->className();
+                }
+                if (QApplication::activePopupWidget()) {
+                    QApplication::activePopupWidget()->close();
+                    QCoreApplication::processEvents();
+                }
+            }
+        }
+        // The first row of the client area, by mouse and by pen, throws at
+        // the row's own twips.
+        for (const bool pen : {false, true}) {
+            const std::string where = std::string("first client row") + (pen ? " by pen" : "") +
+                                      " at device " + std::to_string(column) + "," +
+                                      std::to_string(firstSceneRow) + ", ratio " +
+                                      std::to_string(ratio());
+            const std::size_t knives = scene().thrownKnifeCount();
+            routed = 0;
+            // The pen's press a knife's width and more away from the mouse's.
+            const int away = column < clientDevicePixels().center().x() ? 1 : -1;
+            const QPoint device(column + (pen ? away * qCeil(30 * ratio()) : 0), firstSceneRow);
+            if (pen)
+                penPress(window().windowHandle(), QPointF(device) / ratio());
+            else
+                pressDevice(device);
+            EXPECT_EQ(routed, 1) << where;
+            ASSERT_EQ(scene().thrownKnifeCount(), knives + 1) << where;
+            const game::SceneElement knife = scene().element("ImgKnife", int(knives) + 2);
+            EXPECT_NEAR(knife.rect.top, twipsY(device.y()), 1e-3) << where;
+            EXPECT_GE(knife.rect.top, 0) << where;
+        }
+    }
+}
+
+// The game's window, whose platform window a test can make anew.
+class RecreatableWindow : public GameWindow {
+public:
+    // As Qt does when a widget's native window is destroyed and created
+    // again: a new platform window, handed out as a new QWindow.
+    void makeWidgetWindowAnew() {
+        destroy();
+        create();
+    }
+};
+
+// After the platform window is made anew, whether Qt keeps its QWindow or
+// hands out a new one, presses throw as before, by mouse and by pen.
+TEST(RecreatedWindow, PressesStillThrow) {
+    for (const bool newHandle : {false, true}) {
+        const char* how = newHandle ? "a new QWindow" : "the QWindow made anew";
+        RecreatableWindow window;
+        window.start();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << how;
+        const QWindow* before = window.windowHandle();
+        if (newHandle) {
+            window.makeWidgetWindowAnew();
+        } else {
+            window.windowHandle()->destroy();
+            window.windowHandle()->create();
+        }
+        window.hide();
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window)) << how;
+        ASSERT_EQ(window.windowHandle() != before, newHandle) << how;
+        SceneWidget* view = window.sceneWidget();
+        const QPoint background = view->mapTo(&window, TwipPoint{3000, 300}.pixel());
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, background);
+        EXPECT_EQ(view->scoreBox()->text().toStdString(), "500") << how << ", by mouse";
+        penPress(window.windowHandle(),
+                 QPointF(view->mapTo(&window, TwipPoint{3000, 5460}.pixel())));
+        EXPECT_EQ(view->scoreBox()->text().toStdString(), "1000") << how << ", by pen";
+        EXPECT_EQ(window.scene().thrownKnifeCount(), 2u) << how;
+    }
+}
+
 using Touch = WindowTest;
 
 // A tap on a touch screen throws as a press does: Qt turns a touch the
