@@ -258,5 +258,47 @@ TEST_F(DevicePixels, EveryFrameIsAFullRepaint) {
     }
 }
 
+// A knife thrown on every phase a device pixel can have against the logical
+// pixels (the phases repeat every few device pixels: five at 1.25, three at
+// 1.5, seven at 1.75), then hidden again, and the template moved onto the
+// middle and then the right head on every phase: after each step the window on screen is what
+// painting the whole scene afresh gives, so no repaint falls a device pixel
+// short of where an element was or is now.
+TEST_F(DevicePixels, SubPixelSweepRepaintsAsAFullRepaint) {
+    int period = 1;
+    while (period < 8 && std::abs(period * ratio() - std::round(period * ratio())) > 1e-9)
+        ++period;
+    const int steps = std::max(2, qCeil(period * ratio()));
+    const auto expectFresh = [&](const std::string& step) {
+        const Stale stale = stalePixels();
+        EXPECT_EQ(stale.count, 0) << step << " at ratio " << ratio() << ": stale device pixels in "
+                                  << stale.where.x() << "," << stale.where.y() << " "
+                                  << stale.where.width() << "x" << stale.where.height();
+    };
+    const QPoint background(deviceAt(3000, true), deviceAt(300, false));
+    const QPoint heads[] = {QPoint(deviceAt(2650, true), deviceAt(1300, false)),
+                            QPoint(deviceAt(4450, true), deviceAt(1100, false))};
+    for (int dy = 0; dy < steps; ++dy) {
+        for (int dx = 0; dx < steps; ++dx) {
+            const std::string at = " at device +" + std::to_string(dx) + ",+" + std::to_string(dy);
+            const std::size_t knives = scene().thrownKnifeCount();
+            const auto target = pressDevice(background + QPoint(dx, dy));
+            ASSERT_TRUE(target && target->kind == game::PressTargetKind::Background) << at;
+            expectFresh("a knife thrown" + at);
+            edit("ImgKnife", static_cast<int>(knives) + 2).setVisible(false);
+            refreshView();
+            expectFresh("the knife hidden" + at);
+            // From head to head, the two places far apart.
+            for (const QPoint& head : heads) {
+                const auto moved = pressDevice(head + QPoint(dx, dy));
+                ASSERT_TRUE(moved && moved->kind == game::PressTargetKind::Picture) << at;
+                expectFresh("the template moved" + at);
+            }
+            if (HasFailure())
+                return;
+        }
+    }
+}
+
 } // namespace
 } // namespace ui::test
