@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ui {
@@ -225,6 +226,116 @@ TEST_F(ScenePainterTest, FractionalPressesRepaintAsAFullRepaintDoes) {
             }
         }
         EXPECT_GE(presses, 150);
+    }
+}
+
+// Sub-pixel sweeps at each fractional ratio, with the widget's corner on and
+// part-way into a device pixel (as the menu bar puts it at 1.25, 1.5 and
+// 1.75): the template jumps between the middle and the right head, each jump
+// landing one device pixel further right and down than the last one there,
+// through every phase a device pixel can have against the logical pixels,
+// and a knife is thrown on the background beside each. A jump repaints the
+// template's old and new place, two rectangles side by side whose rows
+// overlap, so the region splits into bands whose edges cross both places.
+// After every press the partial repaint is the full repaint, pixel for pixel.
+TEST_F(ScenePainterTest, SubPixelSweepsRepaintAsAFullRepaintDoes) {
+    struct Origin {
+        const char* what;
+        QPointF device;
+    };
+    const MouseButton buttons[] = {MouseButton::Left, MouseButton::Right, MouseButton::Middle};
+    for (const qreal ratio : {1.25, 1.5, 1.75}) {
+        const Origin origins[] = {{"at the corner", {0, 0}},
+                                  {"below the menu bar", {0, 19 * ratio}},
+                                  {"a quarter into a device pixel", {0.25, 19 * ratio + 0.25}},
+                                  {"three quarters into a device pixel", {0.75, 19 * ratio + 0.5}}};
+        for (const Origin& origin : origins) {
+            m_scene = game::BuildScene();
+            game::PointerRouter router(m_scene, m_rules);
+            ScenePainter painter(m_scene, m_store);
+            const DeviceGrid grid{ratio, origin.device};
+            const QSize device =
+                (QSizeF(painter.clientRect().size()) * ratio).toSize() + QSize(4, 40);
+            const auto fresh = [&] {
+                QImage image(device, QImage::Format_ARGB32_Premultiplied);
+                image.setDevicePixelRatio(ratio);
+                image.fill(Qt::magenta);
+                QPainter p(&image);
+                p.translate(origin.device / ratio);
+                painter.paintEverything(p);
+                return image;
+            };
+            QImage incremental = fresh();
+            const auto repaint = [&](const game::SceneChanges& changes) {
+                QPainter p(&incremental);
+                p.translate(origin.device / ratio);
+                for (const QRect& rect : painter.noteChanges(changes, grid))
+                    painter.paint(p, rect);
+            };
+            // The platform reports a press on a device pixel at its corner;
+            // these are the widget's device pixels, counted from its first
+            // whole one.
+            const auto press = [&](int column, int row, MouseButton button) {
+                const QPointF at((column + std::ceil(origin.device.x()) - origin.device.x()) /
+                                     ratio,
+                                 (row + std::ceil(origin.device.y()) - origin.device.y()) / ratio);
+                repaint(router
+                            .press(button, 0, static_cast<float>(at.x() * 15),
+                                   static_cast<float>(at.y() * 15))
+                            .changes);
+                return at;
+            };
+            const auto expectFresh = [&](const std::string& what) {
+                const QImage reference = fresh();
+                int stale = 0;
+                QRect where;
+                for (int y = 0; y < reference.height(); ++y) {
+                    for (int x = 0; x < reference.width(); ++x) {
+                        if (incremental.pixel(x, y) != reference.pixel(x, y)) {
+                            ++stale;
+                            where |= QRect(x, y, 1, 1);
+                        }
+                    }
+                }
+                EXPECT_EQ(stale, 0) << "stale device pixels in " << where.x() << "," << where.y()
+                                    << " " << where.width() << "x" << where.height() << " after "
+                                    << what << ", ratio " << ratio << ", origin " << origin.what;
+            };
+            const auto px = [](QPointF at) {
+                return QStringLiteral("(%1, %2) px").arg(at.x()).arg(at.y()).toStdString();
+            };
+            const int steps = 3 * qCeil(2 * ratio);
+            for (int step = 0; step < 2 * steps && !HasFailure(); ++step) {
+                const int k = step / 2;
+                const bool middle = step % 2 == 0;
+                // Middle head from pixel (150, 70), right head from (270, 75).
+                const QPointF at = press(qRound((middle ? 150 : 270) * ratio) + k,
+                                         qRound((middle ? 70 : 75) * ratio) + k, buttons[step % 3]);
+                const QPointF knife =
+                    press(qRound((10 + 24 * (step % 14)) * ratio) + k % 3,
+                          qRound((step < 14 ? 2 : 24) * ratio) + k % 2, MouseButton::Left);
+                expectFresh("the template jumped to " + px(at) + " and a knife was thrown at " +
+                            px(knife));
+            }
+            // Around "Points:", the one element drawn above the template: the
+            // template onto the first crate just above the label, and a knife
+            // into the gap between the label and the score box, and hidden.
+            for (int k = 0; k < steps && !HasFailure(); ++k) {
+                const QPointF crate =
+                    press(qRound(12 * ratio) + k, qRound(350 * ratio) + k, buttons[k % 3]);
+                expectFresh("the template jumped to " + px(crate) + " on the crate");
+                const std::size_t knives = m_scene.thrownKnifeCount();
+                const QPointF gap =
+                    press(qRound(50 * ratio) + k % 4, qRound(371 * ratio) + k, MouseButton::Left);
+                ASSERT_EQ(m_scene.thrownKnifeCount(), knives + 1) << px(gap);
+                expectFresh("a knife thrown at " + px(gap));
+                // Hidden again, so that the next press lands beside it.
+                game::SceneChanges hidden;
+                m_scene.at("ImgKnife", static_cast<int>(knives) + 2, hidden).setVisible(false);
+                repaint(hidden);
+                expectFresh("the knife at " + px(gap) + " hidden");
+            }
+        }
     }
 }
 

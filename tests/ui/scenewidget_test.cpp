@@ -1,25 +1,19 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
+#include "devicepixels.h"
 #include "support/uitestsupport.h"
 
-#include "game/gamerules.h"
 #include "game/pointerrouter.h"
 #include "pictures/picturestore.h"
 #include "ui/draw/elementdrawer.h"
 #include "ui/draw/scenepainter.h"
 
-#include <QBackingStore>
 #include <QFontMetricsF>
-#include <QMenuBar>
 #include <QPainter>
-#include <QPointingDevice>
 #include <QScreen>
-#include <QTabletEvent>
-#include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -170,396 +164,6 @@ TEST_F(Resizing, ShrunkWindowCutsTheSceneOff) {
     EXPECT_NE(colourAt(image, TwipPoint{450, 435}.pixel()), windowColour()); // the knife
 }
 
-// The window on whatever screen the run gives it (these tests run at ratios
-// from 0.5 to 2), pressed and read in the device pixels of its window: the
-// pixels its backing store holds and the platform reports presses on.
-class DevicePixels : public WindowTest {
-protected:
-    void SetUp() override {
-        WindowTest::SetUp();
-        QObject::connect(view(), &SceneWidget::pressRouted,
-                         [this](const game::PressTarget& target) { m_routed = target; });
-    }
-
-    qreal ratio() { return window().devicePixelRatio(); }
-    double twipsPerPixel() { return 1440.0 / window().screen()->logicalDotsPerInch(); }
-    // The client area's top-left corner in the window, in logical pixels.
-    QPointF clientOrigin() { return QPointF(view()->mapTo(&window(), QPoint(0, 0))); }
-
-    // The platform reports a press on device pixel d of the window at d / ratio
-    // logical pixels: these are the twips of the client area it stands for.
-    double twipsX(int d) { return (d / ratio() - clientOrigin().x()) * twipsPerPixel(); }
-    double twipsY(int d) { return (d / ratio() - clientOrigin().y()) * twipsPerPixel(); }
-
-    // The first and last window device column (or row) whose press falls
-    // inside [from, to) twips, found by trying each one.
-    std::optional<std::pair<int, int>> deviceSpan(float from, float to, bool columns) {
-        std::optional<std::pair<int, int>> span;
-        const QRect client = clientDevicePixels();
-        for (int d = columns ? client.left() : client.top();
-             d <= (columns ? client.right() : client.bottom()); ++d) {
-            const float twips = static_cast<float>(columns ? twipsX(d) : twipsY(d));
-            if (twips >= from && twips < to) {
-                if (!span)
-                    span = std::make_pair(d, d);
-                span->second = d;
-            }
-        }
-        return span;
-    }
-
-    // The window device column (or row) that holds the given twips: the
-    // last whose press lands on or before them.
-    int deviceAt(float twips, bool columns) {
-        int found = -1;
-        const QRect client = clientDevicePixels();
-        for (int d = columns ? client.left() : client.top();
-             d <= (columns ? client.right() : client.bottom()); ++d) {
-            if (static_cast<float>(columns ? twipsX(d) : twipsY(d)) <= twips)
-                found = d;
-        }
-        return found;
-    }
-
-    // The device pixels of the window that lie wholly in the client area.
-    QRect clientDevicePixels() {
-        const QPointF origin = clientOrigin() * ratio();
-        return QRect(QPoint(qCeil(origin.x() - 1e-9), qCeil(origin.y() - 1e-9)),
-                     QPoint(qFloor(origin.x() + view()->width() * ratio() + 1e-9) - 1,
-                            qFloor(origin.y() + view()->height() * ratio() + 1e-9) - 1));
-    }
-
-    // A press and release of the left button on one device pixel of the
-    // window, far enough in time from the last one not to make a double-click.
-    // With doubleClick, a second click follows at once and makes one.
-    std::optional<game::PressTarget>
-    pressDevice(QPoint device, Qt::MouseButton button = Qt::LeftButton, bool doubleClick = false) {
-        m_routed.reset();
-        QWindow* handle = window().windowHandle();
-        const QPointF local(device.x() / ratio(), device.y() / ratio());
-        const QPointF global = handle->mapToGlobal(local);
-        QTest::lastMouseTimestamp += 10 * QTest::mouseDoubleClickInterval;
-        for (int click = 0; click < (doubleClick ? 2 : 1); ++click) {
-            qt_handleMouseEvent(handle, local, global, button, button, QEvent::MouseButtonPress, {},
-                                static_cast<int>(++QTest::lastMouseTimestamp));
-            qt_handleMouseEvent(handle, local, global, Qt::NoButton, button,
-                                QEvent::MouseButtonRelease, {},
-                                static_cast<int>(++QTest::lastMouseTimestamp));
-        }
-        return m_routed;
-    }
-
-    // The window as it is on screen now: its backing store, after every
-    // repaint the last changes asked for.
-    QImage onScreen() {
-        QCoreApplication::processEvents();
-        QPaintDevice* device = window().backingStore()->paintDevice();
-        if (device->devType() != QInternal::Image) {
-            ADD_FAILURE() << "the backing store is no image";
-            return QImage();
-        }
-        return static_cast<QImage*>(device)->copy();
-    }
-
-private:
-    std::optional<game::PressTarget> m_routed;
-};
-
-// An element of the start-up scene (or the knife a test throws), with the
-// lines along which it lies on top: a row through its left and right edges
-// and a column through its top edge and one through its bottom edge.
-struct EdgeCase {
-    const char* name;
-    const char* element;
-    int index; // -1 for an element outside the knife array
-    float row, topColumn, bottomColumn;
-    friend void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class PressEdges : public DevicePixels, public ::testing::WithParamInterface<EdgeCase> {
-protected:
-    game::SceneElement element(const EdgeCase& c) {
-        return c.index < 0 ? scene().element(c.element) : scene().element(c.element, c.index);
-    }
-};
-
-// A press on the first and on the last device column and row of an element
-// reaches that element, with the handler's coordinates measured from its
-// corner at the pixel's own position, and a press just outside does not.
-TEST_P(PressEdges, EveryDevicePixelOfAnElementReachesIt) {
-    const EdgeCase& c = GetParam();
-    const bool thrown = c.index > 0;
-    if (thrown) {
-        // A knife thrown onto the background above the heads.
-        const QPoint at(deviceAt(3000, true), deviceAt(300, false));
-        const auto target = pressDevice(at);
-        ASSERT_TRUE(target);
-        EXPECT_EQ(target->kind, game::PressTargetKind::Background);
-        const game::SceneElement knife = element(c);
-        EXPECT_NEAR(knife.rect.left, twipsX(at.x()), 1e-3);
-        EXPECT_NEAR(knife.rect.top, twipsY(at.y()), 1e-3);
-    }
-    // Every press starts from this scene, so that no knife a press moves or
-    // leaves lies under the next one.
-    const game::Scene start = scene();
-    const game::SceneElement e = element(c);
-    const game::ElementSlot slot =
-        c.index < 0 ? game::tableSlot(c.element) : edit(c.element, c.index).slot();
-    const game::GameRules::PressHandler handler = game::GameRules::pressHandlerFor(slot);
-
-    const auto columns = deviceSpan(e.rect.left, e.rect.right(), true);
-    const auto rows = deviceSpan(e.rect.top, e.rect.bottom(), false);
-    const int rowLine = deviceAt(c.row, false);
-    const int topLine = deviceAt(c.topColumn, true);
-    const int bottomLine = deviceAt(c.bottomColumn, true);
-    ASSERT_TRUE(columns && rows);
-
-    struct Probe {
-        const char* edge;
-        QPoint device;
-        bool inside;
-    };
-    const std::vector<Probe> probes = {
-        {"first column", {columns->first, rowLine}, true},
-        {"column before", {columns->first - 1, rowLine}, false},
-        {"column after", {columns->second + 1, rowLine}, false},
-        {"last column", {columns->second, rowLine}, true},
-        {"first row", {topLine, rows->first}, true},
-        {"row above", {topLine, rows->first - 1}, false},
-        {"row below", {bottomLine, rows->second + 1}, false},
-        {"last row", {bottomLine, rows->second}, true},
-    };
-    for (const Probe& probe : probes) {
-        const QPoint d = probe.device;
-        if (!clientDevicePixels().contains(d))
-            continue; // outside the client area, or on a pixel it shares with the frame
-        scene() = start;
-        const std::optional<game::PressTarget> target = pressDevice(d);
-        const std::string where = std::string(c.name) + " " + probe.edge + " at device " +
-                                  std::to_string(d.x()) + "," + std::to_string(d.y()) + ", ratio " +
-                                  std::to_string(ratio());
-        ASSERT_TRUE(target) << where;
-        const bool reached = target->slot == slot;
-        EXPECT_EQ(reached, probe.inside) << where;
-        if (!probe.inside || !reached)
-            continue;
-        if (handler) {
-            EXPECT_EQ(target->handler, handler) << where;
-            EXPECT_NEAR(target->x, twipsX(d.x()) - e.rect.left, 1e-3) << where;
-            EXPECT_NEAR(target->y, twipsY(d.y()) - e.rect.top, 1e-3) << where;
-        } else {
-            EXPECT_EQ(target->kind, game::PressTargetKind::Inert) << where;
-        }
-        std::printf("%-14s %-13s device (%d, %d) -> %s (%.3f, %.3f)\n", c.name, probe.edge, d.x(),
-                    d.y(), handler ? (e.name + "_MouseDown").c_str() : "nothing",
-                    static_cast<double>(target->x), static_cast<double>(target->y));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    StartUpScene, PressEdges,
-    ::testing::Values(EdgeCase{"LeftHead", "Image3", -1, 1500, 1000, 1000},
-                      EdgeCase{"MiddleHead", "Image1", -1, 1500, 2800, 2800},
-                      EdgeCase{"RightHead", "Image2", -1, 1500, 4600, 4600},
-                      // A body's top shows beside its head, its bottom between
-                      // two crates.
-                      EdgeCase{"LeftBody", "Image4", -1, 3500, 1790, 1150},
-                      EdgeCase{"MiddleBody", "Image6", -1, 3500, 3590, 2700},
-                      EdgeCase{"RightBody", "Image5", -1, 3500, 5390, 4390},
-                      EdgeCase{"FirstCrate", "Image7", -1, 5000, 500, 500},
-                      EdgeCase{"SecondCrate", "Image8", -1, 5000, 1900, 1900},
-                      EdgeCase{"ThirdCrate", "Image9", -1, 5000, 3500, 3500},
-                      EdgeCase{"FourthCrate", "Image10", -1, 5000, 5000, 5000},
-                      EdgeCase{"TemplateKnife", "ImgKnife", 0, 2650, 1350, 1350},
-                      EdgeCase{"Label", "Label1", -1, 5680, 400, 400},
-                      EdgeCase{"ThrownKnife", "ImgKnife", 2, 400, 3100, 3100}),
-    [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
-
-// Counts the presses and double-clicks each widget of a window receives,
-// wherever Qt sends them, before the widget sees them.
-class PressArrivals : public QObject {
-public:
-    explicit PressArrivals(QWidget* window) : m_window(window) {
-        QCoreApplication::instance()->installEventFilter(this);
-    }
-    ~PressArrivals() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int total() const { return static_cast<int>(m_receivers.size()); }
-    const std::vector<const QObject*>& receivers() const { return m_receivers; }
-    void clear() { m_receivers.clear(); }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const auto type = event->type();
-        if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
-            type != QEvent::Wheel)
-            return false;
-        const auto* widget = qobject_cast<const QWidget*>(watched);
-        if (widget && widget->window() == m_window)
-            m_receivers.push_back(widget);
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-    std::vector<const QObject*> m_receivers;
-};
-
-// Where a press of every button lands, in the client area's twips, or in
-// the window's logical pixels for the menu bar.
-struct ButtonTarget {
-    const char* name;
-    float x, y;
-    bool control; // the toolkit's own control: the score box, the menu bar, the panel
-};
-
-// Every button Qt knows, from X11's 1 to 3 to its buttons 8 and beyond, and
-// the wheel (X11's 4 to 7), pressed once and as a double-click, on every kind
-// of element the window shows, through the window as the platform delivers
-// presses: the game lives on, only the first three throw, each press reaches
-// at most one widget, and nothing else lands on a control than its own
-// presses. These tests run at ratios 1, 1.25, 1.5 and 2, so many of the
-// presses fall between logical pixels.
-TEST_F(DevicePixels, EveryButtonOnEveryElementThrowsOnlyWithTheFirstThree) {
-    PressArrivals arrivals(&window());
-    int routed = 0;
-    QObject::connect(view(), &SceneWidget::pressRouted, [&routed] { ++routed; });
-    // A knife on the background to press on.
-    pressDevice(QPoint(deviceAt(3000, true), deviceAt(300, false)));
-    ASSERT_EQ(scene().thrownKnifeCount(), 1u);
-
-    std::vector<Qt::MouseButton> buttons = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
-    for (unsigned bit = Qt::BackButton; bit <= Qt::ExtraButton24; bit <<= 1)
-        buttons.push_back(static_cast<Qt::MouseButton>(bit));
-    const QPointF menuBar = QPointF(window().menuBar()->geometry().center()) + QPointF(0.25, 0.25);
-    const std::vector<ButtonTarget> scenePoints = {
-        {"background", 2500, 5450, false},     {"left head", 1000, 1500, false},
-        {"middle head", 2790, 1500, false},    {"right head", 4600, 1500, false},
-        {"left body", 600, 3000, false},       {"middle body", 2800, 3500, false},
-        {"right body", 4650, 3450, false},     {"first crate", 500, 5000, false},
-        {"second crate", 1900, 5000, false},   {"third crate", 3540, 4950, false},
-        {"fourth crate", 5000, 5000, false},   {"label", 300, 5625, false},
-        {"template knife", 1350, 2650, false}, {"thrown knife", 3100, 400, false},
-        {"score box", 3000, 5640, true}};
-
-    const auto run = [&](const std::vector<ButtonTarget>& targets, const char* situation) {
-        const game::Scene start = scene();
-        for (const ButtonTarget& t : targets) {
-            const bool onMenuBar = std::string(t.name) == "menu bar";
-            const QPoint device = onMenuBar ? (menuBar * ratio()).toPoint()
-                                            : QPoint(deviceAt(t.x, true), deviceAt(t.y, false));
-            for (const Qt::MouseButton button : buttons) {
-                for (const bool doubleClick : {false, true}) {
-                    scene() = start;
-                    refreshView();
-                    routed = 0;
-                    arrivals.clear();
-                    pressDevice(device, button, doubleClick);
-                    const std::string where = std::string(t.name) + situation + ", button 0x" +
-                                              QByteArray::number(int(button), 16).toStdString() +
-                                              (doubleClick ? ", double-click" : "") + ", ratio " +
-                                              std::to_string(ratio());
-                    const bool throws = button == Qt::LeftButton || button == Qt::RightButton ||
-                                        button == Qt::MiddleButton;
-                    // A left double-click's second press throws nothing.
-                    const int presses =
-                        throws ? (doubleClick && button != Qt::LeftButton ? 2 : 1) : 0;
-                    EXPECT_EQ(routed, t.control ? 0 : presses) << where;
-                    if (!throws || t.control) {
-                        EXPECT_EQ(scene().thrownKnifeCount(), start.thrownKnifeCount()) << where;
-                        EXPECT_EQ(scene().element("ImgKnife", 0).rect,
-                                  start.element("ImgKnife", 0).rect)
-                            << where;
-                    }
-                    // The score box edits its text as it is pressed (a right
-                    // double-click picks an item of its menu); nothing else does.
-                    if (!throws) {
-                        EXPECT_EQ(scene().element("TxtPoints").text,
-                                  start.element("TxtPoints").text)
-                            << where;
-                    }
-                    // The scene's presses reach no widget; a control's reach the
-                    // control alone, at most once per event, and never pass on
-                    // (a right press on the score box opens its menu, which
-                    // takes the second press of a double-click).
-                    if (t.control && throws) {
-                        EXPECT_GE(arrivals.total(), 1) << where;
-                        EXPECT_LE(arrivals.total(), doubleClick ? 2 : 1) << where;
-                        for (const QObject* receiver : arrivals.receivers()) {
-                            EXPECT_EQ(receiver, arrivals.receivers().front()) << where;
-                            EXPECT_NE(receiver, view()) << where;
-                            EXPECT_NE(receiver, &window()) << where;
-                        }
-                    } else {
-                        EXPECT_EQ(arrivals.total(), 0) << where;
-                    }
-                    if (QApplication::activePopupWidget()) {
-                        QApplication::activePopupWidget()->close();
-                        QCoreApplication::processEvents();
-                    }
-                    if (HasFailure())
-                        return;
-                }
-            }
-            // And the wheel, which X11 reports as buttons 4 to 7.
-            arrivals.clear();
-            const QPointF local(device.x() / ratio(), device.y() / ratio());
-            QWheelEvent wheel(local, window().windowHandle()->mapToGlobal(local), QPoint(),
-                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                              false);
-            QCoreApplication::sendEvent(window().windowHandle(), &wheel);
-            EXPECT_EQ(arrivals.total(), 0) << t.name << situation << ", wheel";
-            EXPECT_EQ(scene().thrownKnifeCount(), start.thrownKnifeCount()) << t.name;
-        }
-    };
-
-    std::vector<ButtonTarget> all = scenePoints;
-    all.push_back({"menu bar", 0, 0, true});
-    run(all, "");
-    if (HasFailure())
-        return;
-    // The panel, enabled the first time it is put on, takes the presses of
-    // the scene it covers; disabled, the second time, it lets them through.
-    action("MnuBlindFold")->trigger();
-    std::vector<ButtonTarget> covered = scenePoints;
-    for (ButtonTarget& t : covered)
-        t.control = std::string(t.name) != "score box" ? true : t.control;
-    run(covered, " under the enabled panel");
-    if (HasFailure())
-        return;
-    action("MnuBlindFold")->trigger();
-    action("MnuBlindFold")->trigger();
-    ASSERT_FALSE(panel()->isEnabled());
-    run(scenePoints, " under the disabled panel");
-}
-
-// The client area's last device column and row, and the corner where they
-// meet: at most ratios the platform reports a press there between logical
-// pixels, past the middle of the last one, and Qt rounds it onto the window
-// beyond the client area. The press reaches the background all the same,
-// at the twips of the device pixel's corner.
-TEST_F(DevicePixels, PressesOnTheLastDevicePixelsReachTheBackground) {
-    const QPointF origin = clientOrigin() * ratio();
-    // The last device pixel whose corner lies inside the client area.
-    const int lastColumn = qCeil(origin.x() + view()->width() * ratio() - 1e-9) - 1;
-    const int lastRow = qCeil(origin.y() + view()->height() * ratio() - 1e-9) - 1;
-    struct Probe {
-        const char* where;
-        QPoint device;
-    };
-    // The corner first, then above the heads on the right and right of the
-    // score box at the bottom, each clear of the knives the others leave.
-    for (const Probe& probe : {Probe{"last corner", {lastColumn, lastRow}},
-                               Probe{"last column", {lastColumn, deviceAt(300, false)}},
-                               Probe{"last row", {deviceAt(5310, true), lastRow}}}) {
-        const std::string where =
-            std::string(probe.where) + " at device " + std::to_string(probe.device.x()) + "," +
-            std::to_string(probe.device.y()) + ", ratio " + std::to_string(ratio());
-        const std::optional<game::PressTarget> target = pressDevice(probe.device);
-        ASSERT_TRUE(target) << where << ": no press reached the scene";
-        EXPECT_EQ(target->kind, game::PressTargetKind::Background) << where;
-        EXPECT_NEAR(target->x, twipsX(probe.device.x()), 1e-3) << where;
-        EXPECT_NEAR(target->y, twipsY(probe.device.y()), 1e-3) << where;
-    }
-}
-
 // What the player sees of an element lies on the device pixels whose presses
 // reach it: hiding it changes no pixel outside them, and an opaque crate
 // changes every one of them.
@@ -611,48 +215,11 @@ TEST_F(DevicePixels, ElementsAreDrawnOnThePixelsThatReachThem) {
 // is exactly what painting the whole scene afresh gives, wherever the scene
 // itself shows (the score box and the panel are widgets of their own).
 TEST_F(DevicePixels, EveryFrameIsAFullRepaint) {
-    pictures::PictureStore store;
-    store.LoadPictures();
     const auto compare = [&](const std::string& step) {
-        const QImage screen = onScreen();
-        const game::Scene copy = scene();
-        ScenePainter fresh(copy, store);
-        fresh.setScale(view()->scale());
-        fresh.setClientSize(view()->size());
-        QImage reference(screen.size(), QImage::Format_ARGB32_Premultiplied);
-        reference.setDevicePixelRatio(ratio());
-        reference.fill(Qt::magenta);
-        {
-            QPainter p(&reference);
-            p.translate(clientOrigin());
-            fresh.paintEverything(p);
-        }
-        // The device pixels wholly inside the client area, less the widgets.
-        QRegion compared(clientDevicePixels());
-        for (const QWidget* child :
-             {static_cast<QWidget*>(scoreBox()), static_cast<QWidget*>(panel())}) {
-            if (!child->isVisible())
-                continue;
-            const QRectF logical(QPointF(child->mapTo(&window(), QPoint(0, 0))),
-                                 QSizeF(child->size()));
-            const QRectF device(logical.topLeft() * ratio(), logical.size() * ratio());
-            compared -= device.toAlignedRect().adjusted(-1, -1, 1, 1);
-        }
-        int differing = 0;
-        QRect where;
-        for (const QRect& rect : compared) {
-            for (int y = rect.top(); y <= rect.bottom(); ++y) {
-                for (int x = rect.left(); x <= rect.right(); ++x) {
-                    if (screen.pixel(x, y) != reference.pixel(x, y)) {
-                        ++differing;
-                        where |= QRect(x, y, 1, 1);
-                    }
-                }
-            }
-        }
-        EXPECT_EQ(differing, 0) << "after " << step << " at ratio " << ratio() << ", in device "
-                                << where.x() << "," << where.y() << " " << where.width() << "x"
-                                << where.height();
+        const Stale stale = stalePixels();
+        EXPECT_EQ(stale.count, 0) << "after " << step << " at ratio " << ratio() << ", in device "
+                                  << stale.where.x() << "," << stale.where.y() << " "
+                                  << stale.where.width() << "x" << stale.where.height();
     };
 
     compare("start");
@@ -691,86 +258,44 @@ TEST_F(DevicePixels, EveryFrameIsAFullRepaint) {
     }
 }
 
-using Touch = WindowTest;
-
-// A tap on a touch screen throws as a press does: Qt turns a touch the
-// window does not take into a press of the left button. The taps lie far
-// apart, so no two make a double-click.
-TEST_F(Touch, TapThrowsLikeAPress) {
-    // The device is the caller's to delete.
-    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
-    struct Case {
-        const char* where;
-        TwipPoint at;
-        const char* scoreAfter;
+// A knife thrown on every phase a device pixel can have against the logical
+// pixels (the phases repeat every few device pixels: five at 1.25, three at
+// 1.5, seven at 1.75), then hidden again, and the template moved onto the
+// middle and then the right head on every phase: after each step the window on screen is what
+// painting the whole scene afresh gives, so no repaint falls a device pixel
+// short of where an element was or is now.
+TEST_F(DevicePixels, SubPixelSweepRepaintsAsAFullRepaint) {
+    int period = 1;
+    while (period < 8 && std::abs(period * ratio() - std::round(period * ratio())) > 1e-9)
+        ++period;
+    const int steps = std::max(2, qCeil(period * ratio()));
+    const auto expectFresh = [&](const std::string& step) {
+        const Stale stale = stalePixels();
+        EXPECT_EQ(stale.count, 0) << step << " at ratio " << ratio() << ": stale device pixels in "
+                                  << stale.where.x() << "," << stale.where.y() << " "
+                                  << stale.where.width() << "x" << stale.where.height();
     };
-    for (const Case& c :
-         {Case{"background", {3000, 5460}, "500"}, Case{"left head", {1005, 1500}, "480"},
-          Case{"crate", {4950, 4950}, "480"}}) {
-        const QPoint at = inWindow(c.at);
-        QTest::touchEvent(window().windowHandle(), screen.get()).press(0, at);
-        QTest::touchEvent(window().windowHandle(), screen.get()).release(0, at);
-        QCoreApplication::processEvents();
-        EXPECT_EQ(score().toStdString(), c.scoreAfter) << c.where;
-    }
-}
-
-using Pen = WindowTest;
-
-// A pen press throws as a mouse press does, the tip as the left button and a
-// barrel button as the right one, at the pen's own position with its
-// fractions. The pen's events come to the window as the platform hands them
-// on; the scene takes its press, so that Qt makes no mouse press of it as
-// well; on the score box the press is left for the box.
-TEST_F(Pen, PressThrowsLikeAMousePress) {
-    const QPointingDevice pen(
-        QStringLiteral("pen"), 1, QInputDevice::DeviceType::Stylus,
-        QPointingDevice::PointerType::Pen,
-        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 3);
-    int routed = 0;
-    QObject::connect(view(), &SceneWidget::pressRouted, [&routed] { ++routed; });
-    struct Case {
-        const char* where;
-        TwipPoint at;
-        Qt::MouseButton button;
-        const char* scoreAfter;
-        std::size_t knivesAfter;
-        bool taken;
-        bool landsWherePressed;
-    };
-    for (const Case& c :
-         {Case{"background", {3000, 5460}, Qt::LeftButton, "500", 1, true, true},
-          Case{"left head", {1005, 1500}, Qt::LeftButton, "480", 2, true, false},
-          Case{"crate", {4950, 4950}, Qt::LeftButton, "480", 3, true, false},
-          Case{"background, barrel button", {3000, 300}, Qt::RightButton, "980", 4, true, true},
-          Case{"score box", {3000, 5640}, Qt::LeftButton, "980", 4, false, false}}) {
-        // A quarter pixel right of and below the point.
-        const QPointF local = QPointF(c.at.pixel()) + QPointF(0.25, 0.75);
-        const QPointF inWindow = local + QPointF(view()->mapTo(&window(), QPoint(0, 0)));
-        const QPointF global = view()->mapToGlobal(local);
-        QWindow* handle = window().windowHandle();
-        routed = 0;
-        QTabletEvent press(QEvent::TabletPress, &pen, inWindow, global, 0.5, 0, 0, 0, 0, 0, {},
-                           c.button, c.button);
-        press.setAccepted(false);
-        QCoreApplication::sendEvent(handle, &press);
-        QTabletEvent release(QEvent::TabletRelease, &pen, inWindow, global, 0, 0, 0, 0, 0, 0, {},
-                             c.button, {});
-        release.setAccepted(false);
-        QCoreApplication::sendEvent(handle, &release);
-        EXPECT_EQ(routed, c.taken ? 1 : 0) << c.where;
-        EXPECT_EQ(press.isAccepted(), c.taken) << c.where;
-        EXPECT_EQ(release.isAccepted(), c.taken) << c.where;
-        EXPECT_EQ(score().toStdString(), c.scoreAfter) << c.where;
-        ASSERT_EQ(scene().thrownKnifeCount(), c.knivesAfter) << c.where;
-        if (c.landsWherePressed) {
-            // Knives 0 and 1 are the template and the backup.
-            const game::SceneElement knife =
-                scene().element("ImgKnife", static_cast<int>(c.knivesAfter) + 1);
-            EXPECT_FLOAT_EQ(knife.rect.left, static_cast<float>(local.x() * game::kTwipsPerPixel))
-                << c.where;
-            EXPECT_FLOAT_EQ(knife.rect.top, static_cast<float>(local.y() * game::kTwipsPerPixel))
-                << c.where;
+    const QPoint background(deviceAt(3000, true), deviceAt(300, false));
+    const QPoint heads[] = {QPoint(deviceAt(2650, true), deviceAt(1300, false)),
+                            QPoint(deviceAt(4450, true), deviceAt(1100, false))};
+    for (int dy = 0; dy < steps; ++dy) {
+        for (int dx = 0; dx < steps; ++dx) {
+            const std::string at = " at device +" + std::to_string(dx) + ",+" + std::to_string(dy);
+            const std::size_t knives = scene().thrownKnifeCount();
+            const auto target = pressDevice(background + QPoint(dx, dy));
+            ASSERT_TRUE(target && target->kind == game::PressTargetKind::Background) << at;
+            expectFresh("a knife thrown" + at);
+            edit("ImgKnife", static_cast<int>(knives) + 2).setVisible(false);
+            refreshView();
+            expectFresh("the knife hidden" + at);
+            // From head to head, the two places far apart.
+            for (const QPoint& head : heads) {
+                const auto moved = pressDevice(head + QPoint(dx, dy));
+                ASSERT_TRUE(moved && moved->kind == game::PressTargetKind::Picture) << at;
+                expectFresh("the template moved" + at);
+            }
+            if (HasFailure())
+                return;
         }
     }
 }
