@@ -4,11 +4,12 @@
 # The game's start under every scale setting and the ways it is launched, in an
 # X server of its own at 96 dpi. Each setting gives the window at the right
 # size with the whole scene in it, or the game at its normal size and one line
-# naming the setting it left out; factors below 1 keep the process as it was
+# naming the setting it left out. Factors below 1 keep the process as it was
 # started (its name, the launcher's start-up notification, a start through the
-# dynamic loader) and need no second process, and without one the window is
-# the same. Qt's own warnings while the platform opens reach the player; where
-# Qt gives up, one line says whether the window had shown.
+# dynamic loader), leave no child behind, and where no second process can be
+# made the window is the same. Qt's own warnings while the platform opens
+# reach the player; where Qt gives up, one line says whether the window had
+# shown.
 #
 # usage: startup.sh <path to knives> <startupfaults.so> <startupwatch> <group>
 # Groups: factors, launch, qt.
@@ -144,7 +145,7 @@ launch() {
     local name
     name=$(cat "/proc/$pid/comm")
     [ "$name" = knives ] || fail "at a factor of 0.5 the process is named '$name', not knives"
-    [ -z "$(pgrep -P "$pid" || true)" ] || fail "at a factor of 0.5 the game has a child process"
+    [ -z "$(pgrep -P "$pid" || true)" ] || fail "at a factor of 0.5 the game has a child process left"
     stop
     echo "factor 0.5: the process is named $name"
 

@@ -37,6 +37,7 @@ int main(int argc, char* argv[]) {
     xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
     if (xcb_connection_has_error(connection)) {
         std::fprintf(stderr, "startupwatch: cannot open the display\n");
+        xcb_disconnect(connection);
         return 1;
     }
     xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
@@ -49,6 +50,7 @@ int main(int argc, char* argv[]) {
                                                              XCB_CW_EVENT_MASK, &mask))) {
         std::fprintf(stderr, "startupwatch: cannot watch the root window\n");
         std::free(error);
+        xcb_disconnect(connection);
         return 1;
     }
     const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
@@ -80,12 +82,14 @@ int main(int argc, char* argv[]) {
             }
             std::free(event);
         }
-        if (xcb_connection_has_error(connection))
-            return 1;
+        // The server gone ends the watch as the deadline does.
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return 0;
+        if (xcb_connection_has_error(connection) || left.count() <= 0) {
+            const int status = xcb_connection_has_error(connection) ? 1 : 0;
+            xcb_disconnect(connection);
+            return status;
+        }
         pollfd readable{xcb_get_file_descriptor(connection), POLLIN, 0};
         poll(&readable, 1, static_cast<int>(left.count()));
     }
