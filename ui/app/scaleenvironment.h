@@ -27,10 +27,12 @@ struct ScaleEnvironment {
     // The variables among QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS that
     // hold a factor no window can be laid out at: text that is no number, a
     // factor of 0 or less, one that is not finite, or one above 64. Qt takes
-    // 0, negative, infinite and huge factors as they are, and the window then
-    // comes out 1 by 1 pixel or not at all; above 64 the game's window, 411
-    // pixels high at a ratio of 1, outgrows the 32767 pixels of an X11 window.
-    // An empty variable, or an empty entry of the list, is no setting at all.
+    // such a QT_SCALE_FACTOR as it is, and an infinite or huge screen factor,
+    // and the window then comes out 1 by 1 pixel or not at all; above 64 the
+    // game's window, 411 pixels high at a ratio of 1, outgrows the 32767
+    // pixels of an X11 window. Qt itself skips what it cannot read, and the
+    // player is told of that too. An empty variable, or an empty entry of the
+    // list, is no setting at all.
     QStringList unusableFactors() const;
 
     // These settings with the variables that unusableFactors() names unset,
