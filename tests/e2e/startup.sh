@@ -88,10 +88,10 @@ expect_scene() {
     # Twips (5000, 5660): inside the score box, right of its text.
     local x=$((left + 5000 * percent / 1500))
     local y=$((top + height - clientTall + 5660 * percent / 1500))
-    local colour
-    colour=$(colour_at "$x" "$y")
-    [ "$colour" = FFFFFF ] \
-        || fail "$case: inside the score box ($x, $y) is #$colour, not white: the scene is not drawn at the window's scale"
+    # The window may show before its first frame is drawn.
+    white_at() { [ "$(colour_at "$x" "$y")" = FFFFFF ]; }
+    poll 5 white_at \
+        || fail "$case: inside the score box ($x, $y) is #$(colour_at "$x" "$y"), not white: the scene is not drawn at the window's scale"
 }
 
 # Expects what the game wrote to stderr to be exactly the lines given.
