@@ -12,7 +12,7 @@
 # shown.
 #
 # usage: startup.sh <path to knives> <startupfaults.so> <startupwatch> <group>
-# Groups: factors, launch, qt.
+# Groups: factors, launch, qt, and wayland (under weston).
 set -euo pipefail
 
 knives=$(realpath "$1")
@@ -224,8 +224,51 @@ qt() {
     done
 }
 
+# Under a Wayland compositor: weston on its X11 backend inside the X server.
+# There the scene is found on the screen by the window colour it is painted
+# in, which fills exactly the client area.
+scene_box() {
+    import -silent -window root "$work/shot.png"
+    box=$(convert "$work/shot.png" -fill black +opaque '#C0C0FF' -format '%@' info: 2>/dev/null)
+}
+# No window colour on the screen: the last game's window has gone.
+no_scene() { scene_box && [[ $box != [1-9]* ]]; }
+wayland() {
+    command -v weston >/dev/null || fail "no weston"
+    printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
+    weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
+        --width=1000 --height=740 >"$work/weston.log" 2>&1 &
+    westonPid=$!
+    trap 'kill "$westonPid" 2>/dev/null || true; wait "$westonPid" 2>/dev/null || true; cleanup' EXIT
+    socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
+    poll 10 socket_ready || fail "weston opened no socket within 10 s"
+    local entry setting percent expected
+    for entry in "QT_SCALE_FACTOR=1|100" "QT_SCALE_FACTOR=0.5|50" \
+        "LD_PRELOAD=$faults KNIVES_FAULT=no-fork QT_SCALE_FACTOR=0.5|50" \
+        "LD_PRELOAD=$faults KNIVES_FAULT=no-fork QT_SCREEN_SCALE_FACTORS=0.75|75" \
+        "QT_SCALE_FACTOR=inf|100"; do
+        setting=${entry%|*} percent=${entry##*|}
+        expected="$(((5505 * percent * 2 + 1500) / 3000))x$(((5880 * percent * 2 + 1500) / 3000))"
+        # shellcheck disable=SC2086 # the setting is a few assignments
+        start QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=knives \
+            ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" $setting
+        box_is() { scene_box && [ "${box%%+*}" = "$expected" ]; }
+        poll 15 box_is || fail "$setting: under weston the scene is ${box:-nowhere}, expected $expected"
+        local at=${box#*+} left top
+        left=${at%+*} top=${at#*+}
+        local x=$((left + 5000 * percent / 1500)) y=$((top + 5660 * percent / 1500))
+        white_at() { [ "$(colour_at "$x" "$y")" = FFFFFF ]; }
+        poll 5 white_at \
+            || fail "$setting: under weston, inside the score box ($x, $y) is #$(colour_at "$x" "$y"), not white"
+        stop
+        local shown=$box
+        poll 10 no_scene || fail "$setting: under weston the window stays at $box after the game ended"
+        echo "$setting under weston: the scene is $shown"
+    done
+}
+
 case "$group" in
-    factors | launch | qt) "$group" ;;
+    factors | launch | qt | wayland) "$group" ;;
     *) echo "unknown group '$group'" >&2; exit 2 ;;
 esac
 echo "PASS (startup $group)"
