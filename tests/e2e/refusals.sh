@@ -3,9 +3,10 @@
 # SPDX-License-Identifier: MIT
 # Where the game cannot run it says why in one line and ends with status 1,
 # never with Qt's advice or a core: with no graphical session at all, with no
-# server or compositor where the session points, with Qt's platform plugins
-# missing, and on an X screen of 8-bit colour. Its own arguments, Qt's options
-# among them, change nothing.
+# server or compositor where the session points, with no runtime folder to
+# find a compositor's socket in, with an X server that refuses the game, with
+# Qt's platform plugins missing, and on an X screen of 8-bit colour. Its own
+# arguments, Qt's options among them, change nothing.
 #
 # usage: refusals.sh <path to knives>
 set -euo pipefail
@@ -33,28 +34,26 @@ run() {
 }
 mkdir -m 700 "$work/runtime"
 
-# Expects the last run to have refused: status 1, one line on stderr holding
-# the given words, nothing on stdout, no core and nothing of Qt's own text.
+# Expects the last run to have refused: status 1, the one line given on
+# stderr and nothing else, nothing on stdout and no core.
 refused() {
-    local case=$1 words=$2
+    local case=$1 line=$2
     [ "$status" -eq 1 ] || fail "$case: the status is $status, expected 1: $output"
-    [ "$(grep -c '' <<<"$output")" -eq 1 ] && [ -n "$output" ] \
-        || fail "$case: it said other than one line: $output"
-    grep -qF -- "$words" <<<"$output" || fail "$case: it said '$output', not '$words'"
-    grep -qiE 'reinstall|qt\.qpa|platform plugins are' <<<"$output" \
-        && fail "$case: Qt's own text reached the player: $output"
+    [ "$output" = "knives: $line" ] \
+        || fail "$case: it said '$output', expected 'knives: $line'"
     [ -z "$out" ] || fail "$case: it wrote to stdout: $out"
     [ -z "$(ls -A "$work/cwd")" ] || fail "$case: it left $(ls -A "$work/cwd")"
     echo "$case: status $status: $output"
 }
 
 run "$knives"
-refused "no session" "no graphical session"
+refused "no session" "no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"
 
 # The options Qt would take from the command line are not taken either: -platform
 # would otherwise give it a platform and start it.
 run "$knives" -platform offscreen
-refused "-platform on the command line" "no graphical session"
+refused "-platform on the command line" \
+    "no graphical session: neither DISPLAY nor WAYLAND_DISPLAY is set"
 
 # No X server at DISPLAY: a display number no server here uses.
 number=999
@@ -62,15 +61,32 @@ while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
     number=$((number + 1))
 done
 run DISPLAY=":$number" "$knives"
-refused "no X server" "cannot open the X display \":$number\""
+refused "no X server" "cannot open the X display \":$number\": no X server answers there; start the game inside a desktop session"
+
+# X11 asked for, and DISPLAY set to nothing.
+run DISPLAY= QT_QPA_PLATFORM=xcb "$knives"
+refused "an empty DISPLAY" \
+    "no X display: DISPLAY is not set; start the game inside a desktop session"
 
 # Wayland asked for, and no compositor's socket in the runtime folder.
 run QT_QPA_PLATFORM=wayland "$knives"
-refused "no Wayland compositor" "no Wayland compositor answers at \"wayland-0\""
+refused "no Wayland compositor" \
+    "no Wayland compositor answers at \"wayland-0\"; start the game inside a desktop session"
+run QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY="$work/runtime/wayland-9" "$knives"
+refused "no Wayland compositor at a path" \
+    "no Wayland compositor answers at \"$work/runtime/wayland-9\"; start the game inside a desktop session"
+
+# No runtime folder, in which a socket named without a path would lie.
+for unset in "-u XDG_RUNTIME_DIR" "XDG_RUNTIME_DIR="; do
+    # shellcheck disable=SC2086 # an option and its argument, or an assignment
+    run env $unset QT_QPA_PLATFORM=wayland WAYLAND_DISPLAY=wayland-1 "$knives"
+    refused "no runtime folder ($unset)" \
+        "XDG_RUNTIME_DIR is not set, so the Wayland compositor's socket \"wayland-1\" cannot be found; start the game inside a desktop session, which sets it"
+done
 
 # A platform Qt does not have.
 run DISPLAY=":$number" QT_QPA_PLATFORM=nosuchplatform "$knives"
-refused "unknown platform" "no platform plugin \"nosuchplatform\""
+refused "unknown platform" "Qt has no platform plugin \"nosuchplatform\", which QT_QPA_PLATFORM names; unset it or name an installed one"
 
 # Plugins missing: a copy of the game whose qt.conf gives it a plugin folder of
 # our own holding only the named platform plugins, as on a machine where the
@@ -92,12 +108,14 @@ with_plugins() {
 # A Wayland session without Qt's Wayland plugin and without XWayland.
 with_plugins libqxcb.so
 run WAYLAND_DISPLAY=wayland-0 "$game"
-refused "no Wayland plugin" "install the Debian package qt6-wayland"
+refused "no Wayland plugin" \
+    "Qt's Wayland platform plugin is not installed; install the Debian package qt6-wayland"
 
 # No platform plugin at all.
 with_plugins
 run DISPLAY=":$number" "$game"
-refused "no platform plugin" "install the Debian package libqt6gui6"
+refused "no platform plugin" \
+    "Qt's X11 platform plugin is not installed; install the Debian package libqt6gui6"
 
 # Platforms that open but find no screen, where Qt gives up as the window is
 # created, and one that gives up as it opens: the Linux framebuffer without
@@ -107,19 +125,34 @@ if [ -e /dev/fb0 ]; then
     echo "linuxfb: skipped, this machine has a framebuffer"
 else
     run QT_QPA_PLATFORM=linuxfb "$knives"
-    refused "linuxfb without a framebuffer" "Qt's platform plugin \"linuxfb\" found no screen"
+    refused "linuxfb without a framebuffer" \
+        "Qt's platform plugin \"linuxfb\" found no screen (Unable to figure out framebuffer device.)"
 fi
 run QT_QPA_PLATFORM=linuxfb:fb=/dev/nonexistent "$knives"
-refused "linuxfb on a missing device" "Failed to open framebuffer /dev/nonexistent"
+refused "linuxfb on a missing device" \
+    "Qt's platform plugin \"linuxfb\" found no screen (Failed to open framebuffer /dev/nonexistent (No such file or directory))"
 if compgen -G '/dev/dri/card*' >/dev/null; then
     echo "eglfs: skipped, this machine has a DRM device"
 else
     run QT_QPA_PLATFORM=eglfs "$knives"
-    refused "eglfs without a display" "Qt could not start"
+    refused "eglfs without a display" "Qt could not start: Could not find DRM device!"
 fi
 
-# An 8-bit screen: Xvfb on a display number that Xvfb itself picks.
-start_xvfb 640x480x8 || fail "Xvfb gave no display number"
-run DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$knives"
-refused "8-bit screen" "the screen has 8-bit colour"
+# An X server that lets in only the clients that show its key, on an 8-bit
+# screen: Xvfb on a display number that Xvfb itself picks.
+key=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+: >"$work/server-keys"
+xauth -q -f "$work/server-keys" add :0 MIT-MAGIC-COOKIE-1 "$key"
+mkdir "$work/bin"
+printf '#!/bin/sh\nexec %q "$@" -auth %q\n' "$(command -v Xvfb)" "$work/server-keys" >"$work/bin/Xvfb"
+chmod +x "$work/bin/Xvfb"
+PATH="$work/bin:$PATH" start_xvfb 640x480x8 || fail "Xvfb gave no display number"
+: >"$work/no-keys"
+run DISPLAY=":$display" QT_QPA_PLATFORM=xcb XAUTHORITY="$work/no-keys" "$knives"
+refused "an X server that refuses the game" \
+    "the X display \":$display\" refused the game: Authorization required, but no authorization protocol specified; start the game inside the desktop session that display belongs to"
+: >"$work/keys"
+xauth -q -f "$work/keys" add ":$display" MIT-MAGIC-COOKIE-1 "$key"
+run DISPLAY=":$display" QT_QPA_PLATFORM=xcb XAUTHORITY="$work/keys" "$knives"
+refused "8-bit screen" "the screen has 8-bit colour; the game needs at least 15"
 echo "PASS (refusals)"

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -23,6 +24,31 @@ struct ScaleEnvironment {
 
     static ScaleEnvironment current();
 
+    // The variables among QT_SCALE_FACTOR and QT_SCREEN_SCALE_FACTORS that
+    // hold a factor no window can be laid out at: text that is no number, a
+    // factor of 0 or less, one that is not finite, or one above 64. Qt takes
+    // such a QT_SCALE_FACTOR as it is, and an infinite or huge screen factor,
+    // and the window then comes out 1 by 1 pixel or not at all; above 64 the
+    // game's window, 411 pixels high at a ratio of 1, outgrows the 32767
+    // pixels of an X11 window. Qt itself skips what it cannot read, and the
+    // player is told of that too. An empty variable, or an empty entry of the
+    // list, is no setting at all.
+    QStringList unusableFactors() const;
+
+    // These settings with the variables that unusableFactors() names unset,
+    // so that the game comes up at its normal size.
+    ScaleEnvironment withoutUnusableFactors() const;
+
+    // Whether any factor is below 1. Without one no screen gets a ratio below
+    // 1: Qt never scales a screen below 1 for its dpi, and Wayland's scales
+    // are whole numbers.
+    bool hasFactorBelowOne() const;
+
+    // The smallest ratio of any screen on a platform that scales nothing by
+    // itself (a plain X11 screen at 96 dpi); a screen without a factor of its
+    // own has QT_SCALE_FACTOR's alone.
+    qreal smallestRatioUnscaled() const;
+
     // The same physical sizes with every ratio at 1 or more, for settings
     // that gave the screens a smallest ratio of smallestRatio, the platform's
     // own factor included: the shortfall below 1 moves into the logical dpi,
@@ -37,9 +63,16 @@ struct ScaleEnvironment {
     bool operator==(const ScaleEnvironment&) const = default;
 };
 
-// Creates the application object. Where the scale settings gave a screen a
-// ratio below 1, the program starts again with the settings rewritten (Qt
-// reads them once per process), so that no window has a ratio below 1.
+// Sets the scale settings for the application object created next, so that
+// no screen gets a ratio below 1, and returns what the player is to be told
+// (a line for each setting left out). Where a factor below 1 is asked for,
+// the ratio the platform gives is found by a copy of the process that opens
+// the platform and ends (Qt reads the settings once per process); should no
+// such copy run or answer, the platform is taken to scale nothing itself.
+QStringList prepareScaleEnvironment(char* programName);
+
+// Creates the application object at the prepared settings, telling the
+// player on stderr of any setting left out.
 std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
 } // namespace ui

@@ -10,8 +10,15 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QString>
+#include <QStringList>
 #include <QWindow>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -24,6 +31,7 @@
 #endif
 #endif
 #ifdef KNIVES_LEAK_CHECKED
+#include <sanitizer/common_interface_defs.h>
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -66,6 +74,12 @@ struct OpeningMessages {
     std::mutex mutex;
     QList<Held> held;
     QList<PlatformAttempt> attempts;
+    // What the libraries below Qt write straight to stderr meanwhile (libxcb
+    // the X server's reason for refusing the game, libwayland a missing
+    // runtime folder) goes to a file of its own, kept open in heldStderr;
+    // stderr itself is kept in realStderr.
+    int heldStderr = -1;
+    int realStderr = -1;
 };
 
 OpeningMessages& openingMessages() {
@@ -73,12 +87,65 @@ OpeningMessages& openingMessages() {
     return messages;
 }
 
+void holdStderr(OpeningMessages& messages) {
+    std::fflush(stderr);
+    messages.heldStderr = memfd_create("knives-opening", MFD_CLOEXEC);
+    messages.realStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    if (messages.heldStderr < 0 || messages.realStderr < 0 ||
+        dup2(messages.heldStderr, STDERR_FILENO) < 0) {
+        for (int* fd : {&messages.heldStderr, &messages.realStderr}) {
+            if (*fd >= 0)
+                close(*fd);
+            *fd = -1;
+        }
+        return;
+    }
+#ifdef KNIVES_LEAK_CHECKED
+    // A sanitizer's report while the platform opens still reaches the tester.
+    __sanitizer_set_report_fd(
+        reinterpret_cast<void*>(static_cast<std::intptr_t>(messages.realStderr)));
+#endif
+}
+
+// Puts stderr back and returns what was written to it while it was held.
+QByteArray releaseStderr(OpeningMessages& messages) {
+    if (messages.realStderr < 0)
+        return {};
+    std::fflush(stderr);
+    dup2(messages.realStderr, STDERR_FILENO);
+#ifdef KNIVES_LEAK_CHECKED
+    __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(STDERR_FILENO)));
+#endif
+    QByteArray said;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t got = pread(messages.heldStderr, buffer, sizeof buffer, at);
+        if (got <= 0)
+            break;
+        said.append(buffer, got);
+        at += got;
+    }
+    close(messages.heldStderr);
+    close(messages.realStderr);
+    messages.heldStderr = messages.realStderr = -1;
+    return said;
+}
+
+// The first line of what was written, without its surrounding blanks.
+QString firstLine(const QByteArray& said) {
+    for (const QByteArray& line : said.split('\n')) {
+        if (const QString text = QString::fromLocal8Bit(line).trimmed(); !text.isEmpty())
+            return text;
+    }
+    return {};
+}
+
 QString waylandSocket() {
     return isSet("WAYLAND_DISPLAY") ? qEnvironmentVariable("WAYLAND_DISPLAY")
                                     : QStringLiteral("wayland-0");
 }
 
-QString refusalFor(const PlatformAttempt& attempt) {
+QString refusalFor(const PlatformAttempt& attempt, const QByteArray& said) {
     const bool wayland = attempt.plugin.startsWith(QLatin1String("wayland"));
     const bool x11 = attempt.plugin == QLatin1String("xcb");
     if (!attempt.found) {
@@ -95,6 +162,13 @@ QString refusalFor(const PlatformAttempt& attempt) {
             .arg(attempt.plugin);
     }
     if (wayland) {
+        // A socket named without a path lies in the runtime folder.
+        if (!waylandSocket().startsWith(QLatin1Char('/')) && !isSet("XDG_RUNTIME_DIR")) {
+            return QStringLiteral("XDG_RUNTIME_DIR is not set, so the Wayland compositor's "
+                                  "socket \"%1\" cannot be found; start the game inside a "
+                                  "desktop session, which sets it")
+                .arg(waylandSocket());
+        }
         return QStringLiteral("no Wayland compositor answers at \"%1\"; start the game inside "
                               "a desktop session")
             .arg(waylandSocket());
@@ -104,8 +178,15 @@ QString refusalFor(const PlatformAttempt& attempt) {
             return QStringLiteral("no X display: DISPLAY is not set; start the game inside a "
                                   "desktop session");
         }
-        return QStringLiteral("cannot open the X display \"%1\" (no X server runs there, or it "
-                              "refused the game); start the game inside a desktop session")
+        // An X server that refuses a client says why, and libxcb writes that
+        // to stderr; one that does not answer says nothing.
+        if (const QString reason = firstLine(said); !reason.isEmpty()) {
+            return QStringLiteral("the X display \"%1\" refused the game: %2; start the game "
+                                  "inside the desktop session that display belongs to")
+                .arg(qEnvironmentVariable("DISPLAY"), reason);
+        }
+        return QStringLiteral("cannot open the X display \"%1\": no X server answers there; "
+                              "start the game inside a desktop session")
             .arg(qEnvironmentVariable("DISPLAY"));
     }
     return QStringLiteral("Qt's platform plugin \"%1\" could not start").arg(attempt.plugin);
@@ -113,9 +194,9 @@ QString refusalFor(const PlatformAttempt& attempt) {
 
 // The first platform Qt tried is the one the session asked for; later ones are
 // its fallbacks, so the first failure is the one to name.
-QString refusal(const OpeningMessages& messages, const QString& fatal) {
+QString refusal(const OpeningMessages& messages, const QString& fatal, const QByteArray& said) {
     if (!messages.attempts.isEmpty()) {
-        return refusalFor(messages.attempts.front());
+        return refusalFor(messages.attempts.front(), said);
     }
     return QStringLiteral("Qt could not start: %1").arg(firstSentence(fatal));
 }
@@ -125,7 +206,8 @@ void holdOpeningMessage(QtMsgType type, const QMessageLogContext& context, const
     std::lock_guard lock(messages.mutex);
     if (type == QtFatalMsg) {
         // Qt would abort next, leaving a core and its advice to reinstall.
-        std::fprintf(stderr, "knives: %s\n", qPrintable(refusal(messages, text)));
+        const QByteArray said = releaseStderr(messages);
+        std::fprintf(stderr, "knives: %s\n", qPrintable(refusal(messages, text, said)));
         std::_Exit(1);
     }
     static const QRegularExpression plugin(
@@ -188,13 +270,18 @@ bool Session::open() {
                              "WAYLAND_DISPLAY is set\n");
         return false;
     }
+    // What there is to say about the scale settings is said only once the
+    // platform has opened, like everything else said meanwhile.
+    const QStringList scaleNotes = prepareScaleEnvironment(m_argv[0]);
+    OpeningMessages& messages = openingMessages();
     const QtMessageHandler previous = qInstallMessageHandler(holdOpeningMessage);
-    m_application = createApplication(m_argc, m_argv);
+    holdStderr(messages);
+    m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    const QByteArray said = releaseStderr(messages);
     if (QGuiApplication::screens().isEmpty()) {
         // The platform opened without a screen (linuxfb without a framebuffer,
         // say): Qt would give up as the window is created. Its own reason is
         // the first thing it said.
-        const OpeningMessages& messages = openingMessages();
         const QString reason =
             messages.held.isEmpty()
                 ? QString()
@@ -208,6 +295,9 @@ bool Session::open() {
     }
     handlerAfterOpening() = previous;
     qInstallMessageHandler(endOnFatal);
+    for (const QString& note : scaleNotes)
+        std::fprintf(stderr, "knives: %s\n", qPrintable(note));
+    std::fwrite(said.constData(), 1, static_cast<std::size_t>(said.size()), stderr);
     passOnOpeningMessages();
 
     // Lets the desktop match the window to its entry and icon, on Wayland too.

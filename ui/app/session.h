@@ -13,9 +13,12 @@ namespace ui {
 /// process leaves.
 ///
 /// Where no such display can be had (no session at all, no server or compositor
-/// where the environment points, a platform plugin that is not installed, a
+/// where the environment points, no runtime folder to find a compositor in, an X
+/// server that refuses the game, a platform plugin that is not installed, a
 /// screen of too few colours) the player gets one line on stderr that names what
-/// is missing and how to get it, and status 1; never Qt's own advice or a core.
+/// is missing and how to get it, and status 1; never Qt's own advice, what the X
+/// or Wayland library writes by itself, or a core. Once the platform is open,
+/// all that was said meanwhile is passed on.
 class Session {
 public:
     /// Takes only the program's name for Qt: the game has no command line, so
