@@ -61,11 +61,19 @@ public:
     // The label's font, sized for a scale.
     static QFont labelFont(const TwipScale& scale);
 
-    // The pictures scaled so far, each with its id.
+    // Which of a picture's images a device of the given ratio draws from: the
+    // picture itself up to a ratio of 1, otherwise the variant of the next
+    // whole scale at or above the ratio, and the largest one above that, so a
+    // picture is scaled down to the device, or up only beyond the largest.
+    static int variantScale(qreal ratio);
+
+    // The pictures scaled so far from their own images (at a ratio of 1),
+    // each with its id.
     std::vector<std::pair<game::PictureId, QImage>> scaledPictures() const;
 
-    // Takes a picture scaled to the size of the image ahead of time, exactly
-    // as the drawer would scale it itself, so it need not scale it again.
+    // Takes a picture scaled from its own image to the size of the image ahead
+    // of time, exactly as the drawer would scale it itself at a ratio of 1, so
+    // it need not scale it again.
     void adoptScaled(game::PictureId id, const QImage& image);
 
 private:
@@ -83,13 +91,19 @@ private:
     const Caption& caption(const std::string& text) const;
     void drawPicture(QPainter& painter, const game::SceneElement& element);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
-    const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
+    const QImage& scaledPicture(game::PictureId id, int variant, QSize deviceSize);
 
     const game::Scene& m_scene;
     const pictures::PictureStore& m_store;
     TwipScale m_scale;
-    // Each picture scaled once per device size.
-    std::map<std::pair<int, std::pair<int, int>>, QImage> m_scaled;
+    // Each picture scaled once per variant and device size.
+    struct ScaledKey {
+        int id;
+        int variant;
+        int width, height;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    std::map<ScaledKey, QImage> m_scaled;
     mutable std::optional<Caption> m_caption;
 };
 
