@@ -124,6 +124,25 @@ TEST_F(PictureVariantsTest, StretchedPicturesAreScaledFromTheVariantOfTheRatio) 
     }
 }
 
+// One painter kept across screen changes, as the window keeps it when it
+// moves to a screen of another ratio: each paint there, through the lower
+// layer, shows what a painter new to that ratio draws afresh, so every
+// change picks the variant again, back to the 1x pictures at 1 included.
+TEST_F(PictureVariantsTest, AScreenChangePicksTheVariantAgain) {
+    ScenePainter kept(m_scene, m_store);
+    for (const qreal ratio : {2.0, 1.5, 3.0, 1.0, 2.0}) {
+        const QSize client = kept.clientRect().size();
+        QImage image((QSizeF(client) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::magenta);
+        {
+            QPainter p(&image);
+            kept.paint(p, kept.clientRect());
+        }
+        EXPECT_EQ(image, everything(ratio)) << "ratio " << ratio;
+    }
+}
+
 // At twice the density a head shows detail of its own. Against the 1x
 // picture scaled up to its device pixels, as the game drew it before it had
 // variants, it differs by several levels on average, and within each 2 x 2

@@ -30,7 +30,8 @@ namespace ui {
 
 // Draws one element of the scene, a picture or the label, at the scale it
 // holds, and says which widget pixels that touches. Owns the pictures scaled
-// to device sizes, so drawing a picture only blits. Whoever paints the scene
+// to device sizes, each from the picture's variant for the device's ratio,
+// so drawing a picture only blits. Whoever paints the scene
 // holds one drawer and hands it to whatever draws through it; it refers to the
 // scene and the picture store, so it is never copied. It also keeps the label's
 // caption laid out for the scale and the text it last met, so a paint neither
