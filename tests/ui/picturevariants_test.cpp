@@ -7,6 +7,7 @@
 #include "pictures/picturestore.h"
 #include "support/fakewindowhost.h"
 #include "support/uitestsupport.h"
+#include "ui/draw/bakedpictures.h"
 #include "ui/draw/devicegrid.h"
 #include "ui/draw/elementdrawer.h"
 #include "ui/draw/scenepainter.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -140,6 +142,39 @@ TEST_F(PictureVariantsTest, AScreenChangePicksTheVariantAgain) {
             kept.paint(p, kept.clientRect());
         }
         EXPECT_EQ(image, everything(ratio)) << "ratio " << ratio;
+    }
+}
+
+// The pictures scaled at build time for a ratio of 2 are exactly the ones a
+// drawer scales from the 2x variants when it draws the start-up scene there,
+// so the first frame on such a screen scales nothing either.
+TEST_F(PictureVariantsTest, PicturesScaledAtBuildTimeForTwiceTheDensityAreTheDrawers) {
+    ElementDrawer drawer(m_scene, m_store);
+    const QSize client = TwipScale().toPixelSize(5505, 5880);
+    QImage canvas(client * 2, QImage::Format_ARGB32_Premultiplied);
+    canvas.setDevicePixelRatio(2);
+    {
+        QPainter p(&canvas);
+        for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
+            const game::SceneElement element =
+                m_scene.elementAt(m_scene.slotAtStackPosition(position));
+            if (element.kind == game::ElementKind::Picture)
+                drawer.draw(p, element);
+        }
+    }
+    EXPECT_TRUE(drawer.scaledPictures(1).empty());
+    const auto scaled = drawer.scaledPictures(2);
+    ASSERT_EQ(scaled.size(), kBakedPictureAtTwiceCount);
+    for (std::size_t i = 0; i < kBakedPictureAtTwiceCount; ++i) {
+        const BakedPicture& baked = kBakedPicturesAtTwice[i];
+        const QImage image(reinterpret_cast<const uchar*>(baked.pixels), baked.width, baked.height,
+                           qsizetype(baked.width) * 4, QImage::Format_ARGB32_Premultiplied);
+        const auto made = std::find_if(scaled.begin(), scaled.end(), [&](const auto& picture) {
+            return picture.first == baked.id && picture.second.size() == image.size();
+        });
+        ASSERT_NE(made, scaled.end())
+            << "picture " << int(baked.id) << " at " << baked.width << " x " << baked.height;
+        EXPECT_EQ(made->second, image) << "picture " << int(baked.id);
     }
 }
 

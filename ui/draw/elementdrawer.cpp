@@ -100,18 +100,18 @@ int ElementDrawer::variantScale(qreal ratio) {
     return std::clamp(scale, 1, pictures::PictureStore::kLargestScale);
 }
 
-std::vector<std::pair<game::PictureId, QImage>> ElementDrawer::scaledPictures() const {
+std::vector<std::pair<game::PictureId, QImage>> ElementDrawer::scaledPictures(int variant) const {
     std::vector<std::pair<game::PictureId, QImage>> pictures;
     for (const auto& [key, image] : m_scaled) {
-        if (key.variant == 1)
+        if (key.variant == variant)
             pictures.emplace_back(static_cast<game::PictureId>(key.id), image);
     }
     return pictures;
 }
 
-void ElementDrawer::adoptScaled(game::PictureId id, const QImage& image) {
-    m_scaled.insert_or_assign(ScaledKey{static_cast<int>(id), 1, image.width(), image.height()},
-                              image);
+void ElementDrawer::adoptScaled(game::PictureId id, const QImage& image, int variant) {
+    m_scaled.insert_or_assign(
+        ScaledKey{static_cast<int>(id), variant, image.width(), image.height()}, image);
 }
 
 const QImage& ElementDrawer::scaledPicture(game::PictureId id, int variant, QSize deviceSize) {

@@ -68,14 +68,14 @@ public:
     // picture is scaled down to the device, or up only beyond the largest.
     static int variantScale(qreal ratio);
 
-    // The pictures scaled so far from their own images (at a ratio of 1),
-    // each with its id.
-    std::vector<std::pair<game::PictureId, QImage>> scaledPictures() const;
+    // The pictures scaled so far from the variant of the given scale (their
+    // own images at 1), each with its id.
+    std::vector<std::pair<game::PictureId, QImage>> scaledPictures(int variant = 1) const;
 
-    // Takes a picture scaled from its own image to the size of the image ahead
-    // of time, exactly as the drawer would scale it itself at a ratio of 1, so
-    // it need not scale it again.
-    void adoptScaled(game::PictureId id, const QImage& image);
+    // Takes a picture scaled from its variant of the given scale to the size
+    // of the image ahead of time, exactly as the drawer would scale it itself,
+    // so it need not scale it again.
+    void adoptScaled(game::PictureId id, const QImage& image, int variant = 1);
 
 private:
     // The label's caption as laid out at a scale.
