@@ -31,6 +31,10 @@ int main(int argc, char* argv[]) {
         "namespace pictures {\n\nnamespace {\n\n";
     std::string table =
         "const PreparedPicture kPreparedPictures[game::kAllPictureIds.size()] = {\n";
+    // The variants' pixels go after all the 1x pictures', so the pages a
+    // screen at a ratio of 1 reads lie together and reading them pulls in
+    // none of a variant's.
+    std::string variantArrays;
     std::string variants = "const PreparedPicture "
                            "kPreparedVariants[game::kAllPictureIds.size()][kVariantScales.size()] "
                            "= {\n";
@@ -62,7 +66,7 @@ int main(int argc, char* argv[]) {
                     throw std::runtime_error(variantName + " is not " + std::to_string(scale) +
                                              " times the size of " + std::string(file.fileName));
                 const std::string variantArray = array + "At" + std::to_string(scale);
-                source += pictures::pixelArraySource(variantArray, variant);
+                variantArrays += pictures::pixelArraySource(variantArray, variant);
                 variants.append(entry(variant, variantArray)).append(", ");
             }
             variants += "},\n";
@@ -71,6 +75,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "picturebake: %s\n", error.what());
         return 1;
     }
+    source.append(variantArrays);
     source.append("} // namespace\n\n").append(table).append("};\n\n");
     source.append(variants).append("};\n\n} // namespace pictures\n");
 
