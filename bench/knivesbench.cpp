@@ -5,7 +5,8 @@
 // way (floorwindow.h), measured in interleaved rounds so that a busy machine
 // weighs on both alike.
 //
-// usage: knives_bench [--quick] [--rows startup,press,repaint,memory]
+// usage: knives_bench [--quick] [--rows startup,startup2,press,repaint,memory]
+//            (startup2: start-up again at a device pixel ratio of 2)
 //            measures (every row unless told) and writes one line per
 //            figure: its key, then numbers
 //        knives_bench --table LABEL=FILE...
@@ -178,6 +179,7 @@ bool runLimited(std::vector<std::string> args, int seconds, std::string& text, l
 // of the process for frame and ready.
 struct ProbeRun {
     double frame = -1, ready = -1, icon = -1, busiest = -1, press1 = -1, press2 = -1, late = -1;
+    double resident = -1; // bytes, at ready
 };
 
 // Starts a probe, with --presses or --late-press or neither, and reads what it
@@ -209,6 +211,8 @@ bool runProbe(const char* program, const char* mode, ProbeRun& run) {
             lines >> run.press2;
         else if (word == "late")
             lines >> run.late;
+        else if (word == "resident")
+            lines >> run.resident;
     }
     run.frame = static_cast<double>(frameAt - started) * 1e-9;
     run.ready = static_cast<double>(readyAt - started) * 1e-9;
@@ -267,9 +271,12 @@ void measureStartups(int pairs, int pressPairs, int latePairs) {
             report("ready.icon", field(found[0], &ProbeRun::icon));
             report("ready.busiest_game", field(found[0], &ProbeRun::busiest));
             report("ready.busiest_floor", field(found[1], &ProbeRun::busiest));
+            report("resident.game", field(found[0], &ProbeRun::resident));
+            report("resident.floor", field(found[1], &ProbeRun::resident));
         } else {
             reportFailed("startup");
             reportFailed("ready");
+            reportFailed("resident");
         }
     }
     if (pressPairs > 0) {
@@ -289,6 +296,26 @@ void measureStartups(int pairs, int pressPairs, int latePairs) {
         else
             reportFailed("latepress");
     }
+}
+
+// Start-up again on a screen of twice the density, where the game draws its
+// pictures from their 2x variants, each probe given QT_SCALE_FACTOR=2.
+void measureStartupsAtTwice(int pairs) {
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    ProbeRun warm;
+    std::vector<ProbeRun> found[2];
+    if (runProbe(KNIVES_STARTUP_PROBE, nullptr, warm) &&
+        runProbe(FLOOR_WINDOW_PROBE, nullptr, warm) && probePairs(pairs, nullptr, found)) {
+        reportPairs("startup2", found, &ProbeRun::frame);
+        reportPairs("ready2", found, &ProbeRun::ready);
+        report("resident2.game", field(found[0], &ProbeRun::resident));
+        report("resident2.floor", field(found[1], &ProbeRun::resident));
+    } else {
+        reportFailed("startup2");
+        reportFailed("ready2");
+        reportFailed("resident2");
+    }
+    unsetenv("QT_SCALE_FACTOR");
 }
 
 // A row measured in this process reports itself failed, and the process
@@ -851,6 +878,14 @@ const Row kRows[] = {
     {"ready.icon", "  loop held by handing over the icon", Unit::Seconds, 0.001},
     {"ready.busiest_game", "  longest event, frame to ready: game", Unit::Seconds, 0},
     {"ready.busiest_floor", "  longest event, frame to ready: floor", Unit::Seconds, 0},
+    {"resident.game", "  resident memory at ready: the game", Unit::KiB, 0},
+    {"resident.floor", "  resident memory at ready: the floor", Unit::KiB, 0},
+    {"startup2.ratio", "at ratio 2, start-up to first frame: g / f", Unit::Ratio, 0},
+    {"ready2.ratio", "at ratio 2, start-up to ready: game / floor", Unit::Ratio, 0},
+    {"ready2.game", "  the game (median)", Unit::Seconds, 0},
+    {"ready2.floor", "  the floor (median)", Unit::Seconds, 0},
+    {"resident2.game", "  resident memory at ready: the game", Unit::KiB, 0},
+    {"resident2.floor", "  resident memory at ready: the floor", Unit::KiB, 0},
     {"firstpress.ratio", "first press after start-up: game / floor", Unit::Ratio, 1.10},
     {"firstpress.game", "  the game (median)", Unit::Seconds, 0},
     {"firstpress.floor", "  the floor (median)", Unit::Seconds, 0},
@@ -1020,7 +1055,7 @@ int main(int argc, char* argv[]) {
     if (argc > 1 && std::strcmp(argv[1], "--table") == 0)
         return printTable(argc, argv);
     bool quick = false;
-    std::string rows = "startup,presses,late,screen,press,repaint,redraw,memory";
+    std::string rows = "startup,startup2,presses,late,screen,press,repaint,redraw,memory";
     for (int i = 1; i < argc; ++i) {
         quick = quick || std::strcmp(argv[i], "--quick") == 0;
         if (std::strcmp(argv[i], "--rows") == 0 && i + 1 < argc)
@@ -1041,6 +1076,8 @@ int main(int argc, char* argv[]) {
         measureStartups(wanted("startup") ? (quick ? 2 : 100) : 0,
                         wanted("presses") ? (quick ? 1 : 60) : 0,
                         wanted("late") ? (quick ? 1 : 15) : 0);
+    if (!memoryOnly && !screenOnly && wanted("startup2"))
+        measureStartupsAtTwice(quick ? 2 : 100);
     if (!memoryOnly && !screenOnly && !wanted("press") && !wanted("repaint") && !wanted("redraw") &&
         !wanted("memory"))
         return 0;

@@ -82,7 +82,8 @@ measure() {
 }
 row_keys() {
     case $1 in
-    startup) echo startup ready ;;
+    startup) echo startup ready resident ;;
+    startup2) echo startup2 ready2 resident2 ;;
     presses) echo firstpress secondpress ;;
     late) echo latepress ;;
     *) echo "$1" ;;
@@ -90,11 +91,11 @@ row_keys() {
 }
 
 echo "Measuring under X11 ($display)..." >&2
-for row in startup presses late screen press repaint redraw memory; do
+for row in startup startup2 presses late screen press repaint redraw memory; do
     measure "$work/x11" "$row" DISPLAY="$display" QT_QPA_PLATFORM=xcb -- "$@"
 done
 echo "Measuring under offscreen..." >&2
-for row in startup presses late press repaint redraw memory; do
+for row in startup startup2 presses late press repaint redraw memory; do
     measure "$work/offscreen" "$row" -u DISPLAY QT_QPA_PLATFORM=offscreen -- "$@"
 done
 # Under the sanitizers Qt's Wayland client leaves a little memory to the end
@@ -108,7 +109,7 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then
     export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 fi
 echo "Measuring start-up and the first presses under Wayland..." >&2
-for row in startup presses; do
+for row in startup startup2 presses; do
     measure "$work/wayland" "$row" -u DISPLAY WAYLAND_DISPLAY=bench QT_QPA_PLATFORM=wayland -- "$@"
 done
 # Exits non-zero when a row failed or, but in a quick run, a target was missed.

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <functional>
 
+#include <unistd.h>
+
 namespace bench {
 
 // A start-up probe's application: times every event the loop hands out, so
@@ -70,12 +72,25 @@ inline int leave(int status) {
 //               the loop busy (only where the window sets one)
 //   busiest <s> the longest any one event kept the loop busy from the first
 //               frame to ready
+//   resident <bytes> the process's resident memory at ready
 // for the bench that started it, which compares them with when it started the
 // process, and leaves. Asked for presses, it then times presses on the bare
 // background, each to its frame:
 //   --presses     one 200 ms after the first frame, another 200 ms after that:
 //                 "press1 <s>" and "press2 <s>"
 //   --late-press  one 2 s after ready: "late <s>"
+// The process's resident memory now.
+inline long residentBytes() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    long pages = 0, resident = 0;
+    if (statm) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
 class StartupReport : public QObject {
 public:
     enum class Presses { None, TwoEarly, Late };
@@ -138,7 +153,8 @@ private:
         if (m_readyAt != 0 || m_frameAt == 0 || !m_scoreBoxPainted || (m_setsIcon && !iconHanded()))
             return;
         m_readyAt = steadyNanoseconds();
-        std::printf("frame %lld\nready %lld\nbusiest %.9f\n", m_frameAt, m_readyAt, m_busiest);
+        std::printf("frame %lld\nready %lld\nbusiest %.9f\nresident %ld\n", m_frameAt, m_readyAt,
+                    m_busiest, residentBytes());
         if (m_setsIcon)
             std::printf("icon %.9f\n", m_iconSeconds);
         std::fflush(stdout);

@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 
 // Decodes the nine picture files with Qt, cuts them out exactly as the store
-// would, and writes their pixels as a C++ source file, so the game starts
-// without decoding anything.
+// would, decodes their larger variants as they are, and writes all their
+// pixels as a C++ source file, so the game starts without decoding anything.
 // Usage: picturebake <output.cpp> <folder of the picture files>
 #include "pictures/picturedecoder.h"
 #include "pictures/picturefiles.h"
@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 int main(int argc, char* argv[]) {
@@ -30,6 +31,19 @@ int main(int argc, char* argv[]) {
         "namespace pictures {\n\nnamespace {\n\n";
     std::string table =
         "const PreparedPicture kPreparedPictures[game::kAllPictureIds.size()] = {\n";
+    // The variants' pixels go after all the 1x pictures', so the pages a
+    // screen at a ratio of 1 reads lie together and reading them pulls in
+    // none of a variant's.
+    std::string variantArrays;
+    std::string variants = "const PreparedPicture "
+                           "kPreparedVariants[game::kAllPictureIds.size()][kVariantScales.size()] "
+                           "= {\n";
+    const auto entry = [](const QImage& image, const std::string& array) {
+        std::string line = "{";
+        line.append(std::to_string(image.width())).append(", ");
+        line.append(std::to_string(image.height())).append(", ").append(array).append("}");
+        return line;
+    };
     try {
         for (const pictures::PictureFile& file : pictures::kPictureFiles) {
             const QString path = folder.filePath(
@@ -41,14 +55,29 @@ int main(int argc, char* argv[]) {
             std::string array("k");
             array.append(file.name);
             source += pictures::pixelArraySource(array, image);
-            table.append("    {").append(std::to_string(image.width())).append(", ");
-            table.append(std::to_string(image.height())).append(", ").append(array).append("},\n");
+            table.append("    ").append(entry(image, array)).append(",\n");
+
+            variants += "    {";
+            for (const int scale : pictures::kVariantScales) {
+                const std::string variantName = pictures::variantFileName(file, scale);
+                const QImage variant = pictures::decodeVariant(
+                    folder.filePath(QString::fromStdString(variantName)), variantName);
+                if (variant.size() != image.size() * scale)
+                    throw std::runtime_error(variantName + " is not " + std::to_string(scale) +
+                                             " times the size of " + std::string(file.fileName));
+                const std::string variantArray = array + "At" + std::to_string(scale);
+                variantArrays += pictures::pixelArraySource(variantArray, variant);
+                variants.append(entry(variant, variantArray)).append(", ");
+            }
+            variants += "},\n";
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "picturebake: %s\n", error.what());
         return 1;
     }
-    source.append("} // namespace\n\n").append(table).append("};\n\n} // namespace pictures\n");
+    source.append(variantArrays);
+    source.append("} // namespace\n\n").append(table).append("};\n\n");
+    source.append(variants).append("};\n\n} // namespace pictures\n");
 
     if (!pictures::writeSourceFile(argv[1], source)) {
         std::fprintf(stderr, "picturebake: cannot write %s\n", argv[1]);

@@ -24,16 +24,24 @@ QImage toCutOut(const QImage& decoded) {
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-} // namespace
-
-DecodedPicture decodePicture(const QString& path, std::string_view name) {
+QImage read(const QString& path, std::string_view name) {
     QImageReader reader(path);
     QImage image;
     if (!reader.read(&image)) {
         throw std::runtime_error("Cannot decode the picture " + std::string(name) + " (" +
                                  path.toStdString() + "): " + reader.errorString().toStdString());
     }
-    return DecodedPicture::fromCutOut(toCutOut(image));
+    return image;
+}
+
+} // namespace
+
+DecodedPicture decodePicture(const QString& path, std::string_view name) {
+    return DecodedPicture::fromCutOut(toCutOut(read(path, name)));
+}
+
+QImage decodeVariant(const QString& path, std::string_view name) {
+    return read(path, name).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace pictures

@@ -16,4 +16,9 @@ namespace pictures {
 // @throws std::runtime_error naming the picture when the file cannot be decoded.
 DecodedPicture decodePicture(const QString& path, std::string_view name);
 
+// Decodes one of the larger variants as it is, its alpha channel kept, into
+// Format_ARGB32_Premultiplied.
+// @throws std::runtime_error naming the file when it cannot be decoded.
+QImage decodeVariant(const QString& path, std::string_view name);
+
 } // namespace pictures

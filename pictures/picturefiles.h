@@ -4,6 +4,8 @@
 
 #include "game/pictureid.h"
 
+#include <array>
+#include <string>
 #include <string_view>
 
 namespace pictures {
@@ -32,6 +34,18 @@ inline constexpr PictureFile kPictureFiles[] = {
 // The table is in PictureId order, so an id indexes it directly.
 constexpr const PictureFile& pictureFile(game::PictureId id) {
     return kPictureFiles[static_cast<std::size_t>(id)];
+}
+
+// Each picture is also drawn at two and three times its width and height,
+// for screens with that many device pixels to a logical pixel: the same
+// drawing on a finer grid, in full colour with an alpha channel.
+inline constexpr std::array<int, 2> kVariantScales = {2, 3};
+
+// A variant's file name, inside pictures/files: the picture's own name with
+// its scale, headleft@2x.png for the left head at twice its size.
+inline std::string variantFileName(const PictureFile& file, int scale) {
+    const std::string_view stem = file.fileName.substr(0, file.fileName.find('.'));
+    return std::string(stem) + "@" + std::to_string(scale) + "x.png";
 }
 
 } // namespace pictures

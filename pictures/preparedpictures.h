@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/pictureid.h"
+#include "pictures/picturefiles.h"
 
 #include <cstdint>
 
@@ -19,5 +20,9 @@ struct PreparedPicture {
 
 // One per picture, in PictureId order. Generated at build time.
 extern const PreparedPicture kPreparedPictures[game::kAllPictureIds.size()];
+
+// The larger variants, kept as drawn with their alpha channel: per picture in
+// PictureId order, one per scale of kVariantScales. Generated at build time.
+extern const PreparedPicture kPreparedVariants[game::kAllPictureIds.size()][kVariantScales.size()];
 
 } // namespace pictures

@@ -339,8 +339,8 @@ TEST_F(ScenePainterTest, SubPixelSweepsRepaintAsAFullRepaintDoes) {
     }
 }
 
-// On a screen of twice the density each picture is scaled once, from its own
-// pixels straight to the device pixels.
+// On a screen of twice the density each picture is scaled once, from its
+// variant drawn at twice its size straight to the device pixels.
 TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
     ScenePainter painter(m_scene, m_store);
     const qreal ratio = 2;
@@ -352,8 +352,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
     const QRect device = TwipScale().devicePixels(crate.rect, {ratio, {}});
     EXPECT_EQ(device, QRect(160, 608, 194, 114));
     const QImage expected =
-        m_store.GetPicture(game::PictureId::PicCrate)
-            .image()
+        m_store.variant(game::PictureId::PicCrate, 2)
             .scaled(device.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     for (int y = 0; y < device.height(); ++y) {
         for (int x = 0; x < device.width(); ++x) {
@@ -372,8 +371,7 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
         QPainter p(&alone);
         p.drawImage(
             0, 0,
-            m_store.GetPicture(game::PictureId::PicHeadMiddle)
-                .image()
+            m_store.variant(game::PictureId::PicHeadMiddle, 2)
                 .scaled(headDevice.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     }
     // Rows above the body's top.
@@ -387,11 +385,11 @@ TEST_F(ScenePainterTest, HighDensityScalesFromTheSourceOnce) {
 }
 
 // The template knife's element has the knife picture's own size, so at a ratio
-// of 1 its opaque pixels are the picture's own and at a ratio of 2 each one
-// is a 2 x 2 block of exactly that colour: no filter softens the pixel art.
+// of 1 its opaque pixels are the picture's own and at a ratio of 2 those of
+// the variant drawn at twice its size: no filter softens either.
 TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
-    const QImage& knife = m_store.GetPicture(game::PictureId::PicKnife).image();
     for (const int ratio : {1, 2}) {
+        const QImage& knife = m_store.variant(game::PictureId::PicKnife, ratio);
         ScenePainter painter(m_scene, m_store);
         const QImage frame = everything(painter, ratio);
         int mismatches = 0;
@@ -399,12 +397,7 @@ TEST_F(ScenePainterTest, KnifeAtAWholeMultipleIsDrawnPixelForPixel) {
             for (int x = 0; x < knife.width(); ++x) {
                 if (qAlpha(knife.pixel(x, y)) != 255)
                     continue;
-                for (int dy = 0; dy < ratio; ++dy) {
-                    for (int dx = 0; dx < ratio; ++dx) {
-                        mismatches += frame.pixel((80 + x) * ratio + dx, (168 + y) * ratio + dy) !=
-                                      knife.pixel(x, y);
-                    }
-                }
+                mismatches += frame.pixel(80 * ratio + x, 168 * ratio + y) != knife.pixel(x, y);
             }
         }
         EXPECT_EQ(mismatches, 0) << "ratio " << ratio;

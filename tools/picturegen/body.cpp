@@ -1,8 +1,10 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
 #include "artwork.h"
+#include "fullcolour.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 namespace picturegen {
@@ -68,7 +70,24 @@ int shirtOuter(int y) {
     return static_cast<int>(std::lround(12.0 - 8.0 * (y - 16) / 84.0));
 }
 
-IndexedPicture drawBodyShape() {
+// The hands hang below the cuffs, fingers towards the body: an ellipse
+// inside these pixels of the left half, mirrored on the right.
+constexpr int kHandLeft = 2, kHandRight = 18, kHandTop = 101, kHandBottom = 115;
+
+// The left hand at a point of the left half, in pixels from the picture's
+// top-left corner, if it lies there. The lines between the fingers are whole
+// rows.
+std::optional<std::uint8_t> handAt(double x, double y) {
+    const double cx = 9.5, cy = 107.0, rx = 6.8, ry = 7.6;
+    const double u = (x - cx) / rx, v = (y - cy) / ry;
+    const double r = u * u + v * v;
+    if (r > 1.0)
+        return std::nullopt;
+    const int column = static_cast<int>(std::floor(x)), row = static_cast<int>(std::floor(y));
+    return r > 0.6 || (column > 10 && (row == 108 || row == 111)) ? Hand : HandLight;
+}
+
+IndexedPicture drawBodyShape(bool withHands) {
     BodyCanvas c;
 
     // Neck, under the head.
@@ -133,15 +152,11 @@ IndexedPicture drawBodyShape() {
         }
     }
 
-    // Hands hanging below the cuffs, fingers towards the body.
-    for (int y = 101; y <= 115; ++y) {
-        for (int x = 2; x <= 18; ++x) {
-            const double cx = 9.5, cy = 107.0, rx = 6.8, ry = 7.6;
-            const double u = (x + 0.5 - cx) / rx, v = (y + 0.5 - cy) / ry;
-            const double r = u * u + v * v;
-            if (r <= 1.0)
-                c.setBoth(x, y, r > 0.6 || (x > 10 && (y == 108 || y == 111)) ? Hand : HandLight);
-        }
+    if (withHands) {
+        for (int y = kHandTop; y <= kHandBottom; ++y)
+            for (int x = kHandLeft; x <= kHandRight; ++x)
+                if (const auto part = handAt(x + 0.5, y + 0.5))
+                    c.setBoth(x, y, *part);
     }
 
     // Belt and buckle.
@@ -182,13 +197,9 @@ IndexedPicture drawBodyShape() {
     return c.picture();
 }
 
-} // namespace
-
-IndexedPicture drawBody(game::PictureId id) {
-    IndexedPicture picture = drawBodyShape();
-    picture.width = kWidth;
-    picture.height = kHeight;
-    auto& p = picture.palette;
+// The colours of one body's parts.
+std::array<Rgb, 256> bodyPalette(game::PictureId id) {
+    std::array<Rgb, 256> p{};
     p[Outline] = {4, 4, 250};
     p[TieStripe] = {132, 4, 250};
     p[TieStripeDark] = {4, 68, 132};
@@ -218,7 +229,39 @@ IndexedPicture drawBody(game::PictureId id) {
     default:
         throw std::logic_error("not a body picture");
     }
+    return p;
+}
+
+} // namespace
+
+IndexedPicture drawBody(game::PictureId id) {
+    IndexedPicture picture = drawBodyShape(true);
+    picture.width = kWidth;
+    picture.height = kHeight;
+    picture.palette = bodyPalette(id);
     return picture;
+}
+
+// The body is pixel art on its own pixels: every part keeps its whole pixels
+// but the hands, which are drawn as the ellipse they are.
+QImage drawBodyAt(game::PictureId id, int scale) {
+    const IndexedPicture shape = drawBodyShape(false);
+    const std::array<Rgb, 256> palette = bodyPalette(id);
+    return toColourImage(kWidth * scale, kHeight * scale,
+                         supersampleAt(kWidth, kHeight, scale, 4, [&](double x, double y) {
+                             const int column = static_cast<int>(std::floor(x)),
+                                       row = static_cast<int>(std::floor(y));
+                             std::uint8_t part = shape.at(column, row);
+                             const bool leftHalf = column < kWidth / 2;
+                             const int handColumn = leftHalf ? column : kWidth - 1 - column;
+                             if (row >= kHandTop && row <= kHandBottom && handColumn >= kHandLeft &&
+                                 handColumn <= kHandRight) {
+                                 if (const auto hand = handAt(leftHalf ? x : kWidth - x, y))
+                                     part = *hand;
+                             }
+                             const Rgb& c = palette[part];
+                             return Sample{part != kTransparentIndex, rgb(c.red, c.green, c.blue)};
+                         }));
 }
 
 } // namespace picturegen

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
 #include "artwork.h"
+#include "fullcolour.h"
 #include "quantiser.h"
 #include "shading.h"
 #include "supersample.h"
@@ -1307,10 +1308,10 @@ void addGrain(const HeadStyle& style, std::vector<ColourPixel>& pixels) {
     }
 }
 
-} // namespace
-
-IndexedPicture drawHead(game::PictureId id) {
-    const HeadStyle style = styleFor(id);
+// The head rendered at scale times the picture's width and height, softened,
+// grained and kept below the kiss's highlight. At a scale above 1 a pixel
+// that any sample covers keeps its colour, for the alpha channel.
+std::vector<ColourPixel> renderHead(const HeadStyle& style, int scale) {
     const HeadModel model(style);
     const Lights lights(style);
     constexpr int kSamples = 3;
@@ -1343,20 +1344,44 @@ IndexedPicture drawHead(game::PictureId id) {
     const double scaleX = scaleY * style.stretch;
     const double chinY = chin + 0.3 * scaleY;
 
+    const auto draw = [&](double x, double y) {
+        return render(model, lights, (x - style.width / 2.0) * scaleX,
+                      chinY + (style.height - y) * scaleY);
+    };
+    const int width = style.width * scale, height = style.height * scale;
     std::vector<ColourPixel> pixels =
-        supersample(style.width, style.height, kSamples, [&](double x, double y) {
-            return render(model, lights, (x - style.width / 2.0) * scaleX,
-                          chinY + (style.height - y) * scaleY);
-        });
-    pixels = soften(style.width, style.height, pixels);
-    addGrain(style, pixels);
+        scale == 1 ? supersample(width, height, kSamples, draw)
+                   : supersampleAt(style.width, style.height, scale, kSamples, draw);
+    if (scale > 1) {
+        for (ColourPixel& pixel : pixels)
+            pixel.opaque = pixel.coverage > 0;
+    }
+    pixels = soften(width, height, pixels);
+    HeadStyle grained = style;
+    grained.width = width;
+    grained.height = height;
+    addGrain(grained, pixels);
     // Nothing is paler than the kiss's highlight.
     for (ColourPixel& pixel : pixels) {
         pixel.red = std::min(pixel.red, 246.0);
         pixel.green = std::min(pixel.green, 236.0);
         pixel.blue = std::min(pixel.blue, 232.0);
     }
-    return quantise(style.width, style.height, pixels, style.colours, Mapping::DiffuseErrors);
+    return pixels;
+}
+
+} // namespace
+
+IndexedPicture drawHead(game::PictureId id) {
+    const HeadStyle style = styleFor(id);
+    return quantise(style.width, style.height, renderHead(style, 1), style.colours,
+                    Mapping::DiffuseErrors);
+}
+
+// In full colour, without the palette.
+QImage drawHeadAt(game::PictureId id, int scale) {
+    const HeadStyle style = styleFor(id);
+    return toColourImage(style.width * scale, style.height * scale, renderHead(style, scale));
 }
 
 } // namespace picturegen

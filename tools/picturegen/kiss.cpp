@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
 #include "artwork.h"
+#include "fullcolour.h"
 #include "quantiser.h"
 #include "shading.h"
 #include "supersample.h"
@@ -69,20 +70,23 @@ Ink lipPrint(double u, double v) {
     return ink;
 }
 
+// The print, slightly askew, at a point of the picture in its pixels.
+Sample kissAt(double x, double y) {
+    constexpr double kTilt = -0.2; // radians
+    const double px = (x - kWidth / 2.0) / (kWidth / 2.0 - 1.0);
+    const double py = -(y - kHeight / 2.0) / (kHeight / 2.0 - 1.0);
+    const double u = (px * std::cos(kTilt) - py * std::sin(kTilt)) * 1.08;
+    const double v = (px * std::sin(kTilt) + py * std::cos(kTilt)) * 1.25;
+    const Ink ink = lipPrint(u, v);
+    return Sample{ink.density > 0.5, ink.colour};
+}
+
+constexpr int kSamples = 4;
+
 } // namespace
 
 IndexedPicture drawKiss() {
-    constexpr int kSamples = 4;
-    constexpr double kTilt = -0.2; // radians; the print lies slightly askew
-    const std::vector<ColourPixel> pixels =
-        supersample(kWidth, kHeight, kSamples, [](double x, double y) {
-            const double px = (x - kWidth / 2.0) / (kWidth / 2.0 - 1.0);
-            const double py = -(y - kHeight / 2.0) / (kHeight / 2.0 - 1.0);
-            const double u = (px * std::cos(kTilt) - py * std::sin(kTilt)) * 1.08;
-            const double v = (px * std::sin(kTilt) + py * std::cos(kTilt)) * 1.25;
-            const Ink ink = lipPrint(u, v);
-            return Sample{ink.density > 0.5, ink.colour};
-        });
+    const std::vector<ColourPixel> pixels = supersample(kWidth, kHeight, kSamples, kissAt);
     IndexedPicture picture = quantise(kWidth, kHeight, pixels, kColours);
 
     // The palest entry becomes exactly the highlight colour.
@@ -98,6 +102,11 @@ IndexedPicture drawKiss() {
             throw std::logic_error("kiss highlight already taken");
     picture.palette[static_cast<std::size_t>(palest)] = kHighlight;
     return picture;
+}
+
+QImage drawKissAt(int scale) {
+    return toColourImage(kWidth * scale, kHeight * scale,
+                         supersampleAt(kWidth, kHeight, scale, kSamples, kissAt));
 }
 
 } // namespace picturegen

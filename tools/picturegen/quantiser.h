@@ -12,6 +12,7 @@ namespace picturegen {
 struct ColourPixel {
     double red = 0, green = 0, blue = 0;
     bool opaque = false;
+    double coverage = 0; // the share of the pixel the drawing covers, 0..1
 };
 
 // How pixels are given their palette entries once the palette is chosen.

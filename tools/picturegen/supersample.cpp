@@ -29,7 +29,8 @@ std::vector<ColourPixel> supersample(int width, int height, int samplesPerSide,
                 }
                 ColourPixel& pixel = pixels[static_cast<std::size_t>(y * width + x)];
                 pixel.opaque = covered * 2 >= samplesPerSide * samplesPerSide;
-                if (pixel.opaque) {
+                pixel.coverage = double(covered) / (samplesPerSide * samplesPerSide);
+                if (covered > 0) {
                     sum = sum * (255.0 / covered);
                     pixel.red = sum.x;
                     pixel.green = sum.y;

@@ -24,4 +24,9 @@ struct BakedPicture {
 extern const BakedPicture kBakedPictures[];
 extern const std::size_t kBakedPictureCount;
 
+// The same for a device pixel ratio of 2, scaled from the pictures' 2x
+// variants, the ratio of most dense screens.
+extern const BakedPicture kBakedPicturesAtTwice[];
+extern const std::size_t kBakedPictureAtTwiceCount;
+
 } // namespace ui

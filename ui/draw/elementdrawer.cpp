@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace ui {
 
@@ -74,7 +75,7 @@ void ElementDrawer::drawPicture(QPainter& painter, const game::SceneElement& ele
     const QRect device = m_scale.devicePixels(twips, grid);
     if (device.isEmpty())
         return;
-    const QImage& image = scaledPicture(*element.picture, device.size());
+    const QImage& image = scaledPicture(*element.picture, variantScale(grid.ratio), device.size());
     // The image already has the device size and lands on whole device pixels,
     // so the painter copies it pixel for pixel instead of filtering it again.
     painter.drawImage(grid.toWidget(device), image);
@@ -93,24 +94,31 @@ void ElementDrawer::drawLabel(QPainter& painter, const game::SceneElement& eleme
     painter.drawStaticText(rect.topLeft(), text.layout);
 }
 
-std::vector<std::pair<game::PictureId, QImage>> ElementDrawer::scaledPictures() const {
+int ElementDrawer::variantScale(qreal ratio) {
+    // A ratio that lands on a whole number keeps it despite a rounding error.
+    const int scale = static_cast<int>(std::ceil(ratio - 1e-6));
+    return std::clamp(scale, 1, pictures::PictureStore::kLargestScale);
+}
+
+std::vector<std::pair<game::PictureId, QImage>> ElementDrawer::scaledPictures(int variant) const {
     std::vector<std::pair<game::PictureId, QImage>> pictures;
-    for (const auto& [key, image] : m_scaled)
-        pictures.emplace_back(static_cast<game::PictureId>(key.first), image);
+    for (const auto& [key, image] : m_scaled) {
+        if (key.variant == variant)
+            pictures.emplace_back(static_cast<game::PictureId>(key.id), image);
+    }
     return pictures;
 }
 
-void ElementDrawer::adoptScaled(game::PictureId id, const QImage& image) {
+void ElementDrawer::adoptScaled(game::PictureId id, const QImage& image, int variant) {
     m_scaled.insert_or_assign(
-        std::make_pair(static_cast<int>(id), std::make_pair(image.width(), image.height())), image);
+        ScaledKey{static_cast<int>(id), variant, image.width(), image.height()}, image);
 }
 
-const QImage& ElementDrawer::scaledPicture(game::PictureId id, QSize deviceSize) {
-    const QImage& source = m_store.GetPicture(id).image();
+const QImage& ElementDrawer::scaledPicture(game::PictureId id, int variant, QSize deviceSize) {
+    const QImage& source = m_store.variant(id, variant);
     if (source.size() == deviceSize)
         return source;
-    const auto key = std::make_pair(static_cast<int>(id),
-                                    std::make_pair(deviceSize.width(), deviceSize.height()));
+    const ScaledKey key{static_cast<int>(id), variant, deviceSize.width(), deviceSize.height()};
     auto found = m_scaled.find(key);
     if (found == m_scaled.end()) {
         // At a whole multiple of its own size a picture is enlarged pixel for

@@ -30,7 +30,8 @@ namespace ui {
 
 // Draws one element of the scene, a picture or the label, at the scale it
 // holds, and says which widget pixels that touches. Owns the pictures scaled
-// to device sizes, so drawing a picture only blits. Whoever paints the scene
+// to device sizes, each from the picture's variant for the device's ratio,
+// so drawing a picture only blits. Whoever paints the scene
 // holds one drawer and hands it to whatever draws through it; it refers to the
 // scene and the picture store, so it is never copied. It also keeps the label's
 // caption laid out for the scale and the text it last met, so a paint neither
@@ -61,12 +62,20 @@ public:
     // The label's font, sized for a scale.
     static QFont labelFont(const TwipScale& scale);
 
-    // The pictures scaled so far, each with its id.
-    std::vector<std::pair<game::PictureId, QImage>> scaledPictures() const;
+    // Which of a picture's images a device of the given ratio draws from: the
+    // picture itself up to a ratio of 1, otherwise the variant of the next
+    // whole scale at or above the ratio, and the largest one above that, so a
+    // picture is scaled down to the device, or up only beyond the largest.
+    static int variantScale(qreal ratio);
 
-    // Takes a picture scaled to the size of the image ahead of time, exactly
-    // as the drawer would scale it itself, so it need not scale it again.
-    void adoptScaled(game::PictureId id, const QImage& image);
+    // The pictures scaled so far from the variant of the given scale (their
+    // own images at 1), each with its id.
+    std::vector<std::pair<game::PictureId, QImage>> scaledPictures(int variant = 1) const;
+
+    // Takes a picture scaled from its variant of the given scale to the size
+    // of the image ahead of time, exactly as the drawer would scale it itself,
+    // so it need not scale it again.
+    void adoptScaled(game::PictureId id, const QImage& image, int variant = 1);
 
 private:
     // The label's caption as laid out at a scale.
@@ -83,13 +92,19 @@ private:
     const Caption& caption(const std::string& text) const;
     void drawPicture(QPainter& painter, const game::SceneElement& element);
     void drawLabel(QPainter& painter, const game::SceneElement& element);
-    const QImage& scaledPicture(game::PictureId id, QSize deviceSize);
+    const QImage& scaledPicture(game::PictureId id, int variant, QSize deviceSize);
 
     const game::Scene& m_scene;
     const pictures::PictureStore& m_store;
     TwipScale m_scale;
-    // Each picture scaled once per device size.
-    std::map<std::pair<int, std::pair<int, int>>, QImage> m_scaled;
+    // Each picture scaled once per variant and device size.
+    struct ScaledKey {
+        int id;
+        int variant;
+        int width, height;
+        auto operator<=>(const ScaledKey&) const = default;
+    };
+    std::map<ScaledKey, QImage> m_scaled;
     mutable std::optional<Caption> m_caption;
 };
 

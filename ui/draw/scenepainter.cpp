@@ -13,12 +13,18 @@ ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStor
     : m_scene(scene), m_drawer(scene, store), m_layer(scene),
       m_clientSize(scale().toPixelSize(scene.form().clientWidth, scene.form().clientHeight)) {
     // The image reads the constant pixels in place and is never written to.
-    for (std::size_t i = 0; i < kBakedPictureCount; ++i) {
-        const BakedPicture& baked = kBakedPictures[i];
-        m_drawer.adoptScaled(baked.id, QImage(reinterpret_cast<const uchar*>(baked.pixels),
-                                              baked.width, baked.height, qsizetype(baked.width) * 4,
-                                              QImage::Format_ARGB32_Premultiplied));
-    }
+    const auto adopt = [&](const BakedPicture* pictures, std::size_t count, int variant) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const BakedPicture& baked = pictures[i];
+            m_drawer.adoptScaled(baked.id,
+                                 QImage(reinterpret_cast<const uchar*>(baked.pixels), baked.width,
+                                        baked.height, qsizetype(baked.width) * 4,
+                                        QImage::Format_ARGB32_Premultiplied),
+                                 variant);
+        }
+    };
+    adopt(kBakedPictures, kBakedPictureCount, 1);
+    adopt(kBakedPicturesAtTwice, kBakedPictureAtTwiceCount, 2);
 }
 
 QRegion ScenePainter::noteChanges(const game::SceneChanges& changes, const DeviceGrid& grid) {
