@@ -5,12 +5,14 @@
 # player, step by step, where play.sh does not already: which knife a press
 # moves and what stays behind, the score box's odd texts, the looks that
 # violent mode leaves, taking the blindfold off and the knives hidden under
-# it, and where Tab takes the keyboard focus. The real game in the X server
+# it, where Tab takes the keyboard focus, and what presses do once the last
+# knife is thrown. The real game in the X server
 # that xvfb-run started, driven with xdotool; the score is read as a player
 # would copy it, the knives off the screen.
 #
 # usage: howtoplay.sh <path to knives> <scenario>
-# Scenarios: knives, scorebox, looks, blindfold, focus.
+# Scenarios: knives, scorebox, looks, blindfold, focus; lastknife, on a
+# screen at least 7100 x 1900.
 set -euo pipefail
 
 knives=$1
@@ -257,8 +259,64 @@ scenario_focus() {
     expect_score 9 "typing after Tab with the blindfold on the second time"
 }
 
+# After the 32766th thrown knife there are no more: the background, the left
+# figure and the crates do nothing, the middle and right figures still move
+# the knife and cost 20. The window is made wide enough for 32766 knives side
+# by side on bare background, right of the scene (a press on a knife would
+# throw nothing), thrown through XTest with no wait between.
+scenario_lastknife() {
+    start_game
+    # shellcheck disable=SC2034 # xdotool sets all six
+    local X Y WIDTH HEIGHT SCREEN WINDOW
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    local menuBar=$((originY - Y))
+    # Without a window manager the window goes where it is told, from the
+    # screen's top-left corner, with its menu bar above the scene.
+    xdotool windowmove --sync "$wid" 0 0
+    xdotool windowsize --sync "$wid" $((380 + 331 * 20)) $((menuBar + 99 * 18 + 20))
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    [ "$WIDTH" -eq $((380 + 331 * 20)) ] || fail "the window is $WIDTH px wide, not $((380 + 331 * 20))"
+    originX=$X originY=$((Y + menuBar))
+    # xdotool takes tens of milliseconds a press; XTest itself does not.
+    python3 - "$((originX + 380 + 2))" "$((originY + 2))" <<'PRESSES'
+import ctypes, sys
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+display = ctypes.c_void_p(x11.XOpenDisplay(None))
+left, top = int(sys.argv[1]), int(sys.argv[2])
+for n in range(32766):
+    row, col = divmod(n, 331)
+    xtst.XTestFakeMotionEvent(display, -1, left + col * 20, top + row * 18, 0)
+    xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+    if n % 500 == 499:
+        x11.XSync(display, 0)
+x11.XSync(display, 0)
+x11.XCloseDisplay(display)
+PRESSES
+    local deadline=$((SECONDS + 120)) reading
+    until reading=$(score) && [ "$reading" = 16383000 ]; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "after 32766 background presses the score reads '$reading'"
+        sleep 1
+    done
+    # One spot further on is bare background: no knife lands there now.
+    local spareX=$((380 + 330 * 20)) spareY=$((99 * 18))
+    all_of "$spareX" "$spareY" 20 18 "$windowColour" || fail "no bare background at ($spareX, $spareY)"
+    keep chest 80 168
+    press "$spareX" "$spareY"
+    expect_score 16383000 "a background press after the last knife"
+    all_of "$spareX" "$spareY" 20 18 "$windowColour" || fail "a knife landed after the last knife"
+    press 40 200
+    expect_score 16383000 "a left-figure press after the last knife"
+    expect_unchanged chest 80 168 "the chest knife moved on a left-figure press after the last knife"
+    press 186 100
+    expect_score 16382980 "a middle-head press after the last knife"
+    expect_changed chest 80 168 "the chest knife stayed on a middle-head press after the last knife"
+}
+
 case "$scenario" in
-    knives | scorebox | looks | blindfold | focus) "scenario_$scenario" ;;
+    knives | scorebox | looks | blindfold | focus | lastknife) "scenario_$scenario" ;;
     *) echo "unknown scenario '$scenario'" >&2; exit 2 ;;
 esac
 alive || fail "the game ended during play"
