@@ -7,7 +7,8 @@
 # of the script's own. Every press lands on bare background on the scene's
 # first or last device column or row, or on one of its corners, and each must
 # score 500, read off the screen: the score box is set to "0" before each
-# press, and the text's ink must then reach as far as "500" does.
+# press, and the text's ink must then reach as far as "500" does. Then the
+# game still hears its keys: File > Exit ends it.
 #
 # usage: waylandedges.sh <path to knives> <weston's output scale> <QT_SCALE_FACTOR>
 set -euo pipefail
@@ -213,4 +214,19 @@ press_scores "$right" 0 "the top-right corner"
 press_scores 0 "$bottom" "the bottom-left corner"
 press_scores "$right" "$bottom" "the bottom-right corner"
 [ -z "$lost" ] || fail "presses that did not score (500's ink reaches $fiveHundredInk px)${lost}"
+
+# The keys still reach the window after a press on its edge: File > Exit by
+# its access keys ends the game with status 0.
+popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
+shown=$(popups)
+xdotool key --clearmodifiers alt+f
+menu_open() { [ "$(popups)" -gt "$shown" ]; }
+poll 5 menu_open || fail "Alt+F opened no menu after the presses on the edges"
+xdotool key --clearmodifiers e
+exited() { ! alive; }
+poll 5 exited || fail "the game still runs 5 s after File > Exit"
+status=0
+wait "$pid" || status=$?
+pid=""
+[ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
 echo "PASS (wayland edges, $what: scene ${sceneWidth}x$sceneHeight at ($sceneLeft, $sceneTop), pointer offset ($offsetX, $offsetY))"
