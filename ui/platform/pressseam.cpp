@@ -64,8 +64,8 @@ bool PressSeam::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
         // position() is the window's own, with the fractions of the device pixel.
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        return this->mouse(mouse, mouse->position());
+        auto* pointer = static_cast<QMouseEvent*>(event);
+        return mouse(pointer, pointer->position());
     }
     case QEvent::TabletPress:
     case QEvent::TabletMove:
@@ -91,7 +91,11 @@ QWidget* PressSeam::controlAt(const QPointF& windowPosition) const {
 }
 
 void PressSeam::edgePress(QMouseEvent* event, QPointF at) {
-    // An open menu closes at a press outside it, and the press does nothing else.
+    // Only Qt's own delivery could hand a control a press from here: the
+    // strips leave the score box's presses to it, and on the enabled
+    // blindfold panel, where a press does nothing, the panel does not take
+    // the focus from a press on a strip. An open menu closes at a press
+    // outside it, and the press does nothing else.
     if (QWidget* menu = QApplication::activePopupWidget()) {
         menu->close();
         return;
