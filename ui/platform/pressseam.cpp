@@ -49,18 +49,24 @@ bool taken(QEvent* event) {
 } // namespace
 
 PressSeam::PressSeam(QWidget* window, QWidget* scene, Press press)
-    : PlatformWindowFilter(window), m_window(window), m_scene(scene), m_press(std::move(press)) {}
+    : PlatformWindowFilter(window), m_window(window), m_scene(scene), m_press(std::move(press)),
+      m_edges(window, scene, [this](QMouseEvent* event, QPointF at) { edgePress(event, at); }) {}
 
 bool PressSeam::eventFilter(QObject* watched, QEvent* event) {
     if (!watches(watched))
         return false;
+    if (event->type() == QEvent::Expose || event->type() == QEvent::Resize)
+        m_edges.follow(static_cast<QWindow*>(watched));
     // An open menu takes every press, the ones that close it included.
     if (QApplication::activePopupWidget())
         return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-        return mouse(static_cast<QMouseEvent*>(event));
+    case QEvent::MouseButtonDblClick: {
+        // position() is the window's own, with the fractions of the device pixel.
+        auto* pointer = static_cast<QMouseEvent*>(event);
+        return mouse(pointer, pointer->position());
+    }
     case QEvent::TabletPress:
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
@@ -84,10 +90,21 @@ QWidget* PressSeam::controlAt(const QPointF& windowPosition) const {
     return picked;
 }
 
-bool PressSeam::mouse(QMouseEvent* event) {
+void PressSeam::edgePress(QMouseEvent* event, QPointF at) {
+    // Only Qt's own delivery could hand a control a press from here: the
+    // strips leave the score box's presses to it, and on the enabled
+    // blindfold panel, where a press does nothing, the panel does not take
+    // the focus from a press on a strip. An open menu closes at a press
+    // outside it, and the press does nothing else.
+    if (QWidget* menu = QApplication::activePopupWidget()) {
+        menu->close();
+        return;
+    }
+    mouse(event, at);
+}
+
+bool PressSeam::mouse(QMouseEvent* event, QPointF at) {
     const std::optional<game::MouseButton> button = toGameButton(event->button());
-    // position() is the window's own, with the fractions of the device pixel.
-    const QPointF at = event->position();
     if (controlAt(at)) {
         // The control's own press; any other button is no press of the game's.
         return button ? false : taken(event);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/gamerules.h"
+#include "ui/platform/decorationedges.h"
 #include "ui/platform/platformwindowfilter.h"
 
 #include <QPointF>
@@ -24,7 +25,9 @@ namespace ui {
 // pixels is not the scene's. Buttons 1 to 3 throw; any other button is taken
 // where it lands and does nothing. Presses on the toolkit's controls (the
 // score box, the enabled blindfold panel, the menu bar) are theirs and pass
-// on untouched; nothing is ever sent on from one widget to another.
+// on untouched; nothing is ever sent on from one widget to another. Where
+// Qt's Wayland client would drop the presses along the window's edges, they
+// come through DecorationEdges.
 class PressSeam : public PlatformWindowFilter {
 public:
     // A press of the game's, at a position in the scene widget in logical
@@ -41,7 +44,10 @@ private:
     // The widget of the window's own that takes presses at a position in the
     // window's logical pixels, as Qt picks it; none for the scene.
     QWidget* controlAt(const QPointF& windowPosition) const;
-    bool mouse(QMouseEvent* event);
+    // A mouse press or double-click at a position in the window's logical
+    // pixels.
+    bool mouse(QMouseEvent* event, QPointF at);
+    void edgePress(QMouseEvent* event, QPointF at);
     bool tablet(QTabletEvent* event);
 
     QWidget* m_window;
@@ -49,6 +55,7 @@ private:
     Press m_press;
     // A pen press went to the scene and the pen has not left the surface yet.
     bool m_penStroke = false;
+    DecorationEdges m_edges;
 };
 
 } // namespace ui
