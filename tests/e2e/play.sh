@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
 # Plays the real game as a player would, with xdotool, in the X server that
-# xvfb-run started, and reads back what the player sees: the score box through
+# ownxvfb.sh started, and reads back what the player sees: the score box through
 # the clipboard and the screen's pixels.
 #
 # usage: play.sh <path to knives> <scenario>
@@ -17,15 +17,10 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+deadline "${KNIVES_DEADLINE:-50}"
+failLabel=$scenario
 
-fail() {
-    echo "FAIL ($scenario): $*" >&2
-    if [ -s "$work/knives.log" ]; then
-        echo "--- knives said:" >&2
-        cat "$work/knives.log" >&2
-    fi
-    exit 1
-}
+fail() { fail_with_logs "$@"; }
 
 # The score box: twips (840, 5520), 4455 x 285.
 readonly scoreX=$(((840 + 4455 / 2) / 15)) scoreY=$(((5520 + 285 / 2) / 15))
@@ -365,6 +360,7 @@ exited() { ! alive; }
 start_window_manager() {
     openbox >"$work/openbox.log" 2>&1 &
     wm=$!
+    helpers+=("$wm")
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     poll 10 wm_ready || fail "openbox did not take the screen within 10 s"
 }

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
 # Plays the real game as a native Wayland client of weston. Weston runs on its
-# X11 backend inside the X server that xvfb-run started, so xdotool's pointer
+# X11 backend inside the X server that ownxvfb.sh started, so xdotool's pointer
 # and keys reach the game as Wayland input; the protocol log (WAYLAND_DEBUG)
 # shows what the game asked for and the score box's text.
 #
@@ -22,27 +22,10 @@ seed=${3:-1}
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-westonPid=""
-stop_weston() {
-    if [ -n "$westonPid" ]; then
-        kill "$westonPid" 2>/dev/null || true
-        wait "$westonPid" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap stop_weston EXIT
+deadline "${KNIVES_DEADLINE:-50}"
+failLabel=wayland
 
-fail() {
-    echo "FAIL (wayland): $*" >&2
-    for log in weston knives; do
-        if [ -s "$work/$log.log" ]; then
-            echo "--- $log said (last lines):" >&2
-            grep -v '^\[[0-9.]*\] *\(->\)\? *wl_\(surface\|buffer\|callback\|shm\)' "$work/$log.log" \
-                | tail -n 30 >&2
-        fi
-    done
-    exit 1
-}
+fail() { fail_with_logs "$@"; }
 
 readonly outputWidth=1000 outputHeight=740 windowColour=C0C0FF
 
@@ -61,9 +44,9 @@ fi
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
-weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
+WAYLAND_DEBUG=${KNIVES_WESTON_DEBUG:-} weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
     --width=$outputWidth --height=$outputHeight >"$work/weston.log" 2>&1 &
-westonPid=$!
+helpers+=($!)
 socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
 poll 10 socket_ready || fail "weston opened no socket within 10 s"
 
