@@ -8,12 +8,14 @@
 #
 # usage: wayland.sh <path to knives> [maximised | states | random SEED]
 #   maximised (the default): the window is maximised, then scores a press.
-#   states: maximised, fullscreen and no longer maximised, 300 ms apart, with
-#   weston's own key bindings, then it scores a press.
-#   random: 6 to 12 random toggles of maximised and fullscreen, 0 to 500 ms
-#   apart; then the window has the size the compositor gave it or, in neither
+#   states: maximised, fullscreen and no longer maximised, with weston's own
+#   key bindings, each 300 ms after the last has taken, then it scores a press.
+#   random: 6 to 12 random toggles of maximised and fullscreen, each 0 to 500
+#   ms after the last has taken; then the window has the size the compositor gave it or, in neither
 #   state, the size it had at start, it is drawn, the compositor still hears
 #   the score box's text, and a press scores.
+#
+# KNIVES_WESTON_DEBUG=server logs weston's side of the protocol too.
 set -euo pipefail
 
 knives=$1
@@ -101,12 +103,65 @@ geometry() {
 }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 
+# The window's xdg_surface and wl_surface, as the game made them.
+window_surfaces() {
+    local made
+    made=$(grep -o 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' "$work/knives.log" | head -n 1)
+    xdgSurface=$(sed 's/.*xdg_surface@\([0-9]*\),.*/\1/' <<<"$made")
+    surface=$(sed 's/.*wl_surface@\([0-9]*\))/\1/' <<<"$made")
+    [ -n "$xdgSurface" ] && [ -n "$surface" ]
+}
+configures() { grep -c "xdg_surface@$xdgSurface\.configure(" "$work/knives.log" || true; }
+# The compositor's configures and the game's answers to them, in order.
+state_lines() {
+    grep -oE "xdg_toplevel@[0-9]+\.configure\([^)]*\)|xdg_surface@$xdgSurface\.(ack_)?configure\([0-9]+\)|wl_surface@$surface\.commit\(\)|wl_surface@$surface\.frame\(new id wl_callback@[0-9]+\)|wl_callback@[0-9]+\.done|xdg_toplevel@[0-9]+\.(un)?set_(fullscreen|maximized)\([^)]*\)|set_window_geometry\([^)]*\)" \
+        "$work/knives.log"
+}
+state_history() { state_lines | grep -v 'commit()\|frame(\|done' | tail -n 12 | tr '\n' ' '; }
+# A change has taken once the compositor configured the window since, the
+# game acknowledged the last configure and committed a frame after it, the
+# compositor has shown its last frame, and it asked for no state of its own
+# since (as it does to leave fullscreen and come back). The compositor's key
+# bindings read the state last committed, so a key sent before that would
+# toggle from the state before.
+taken() {
+    [ "$(configures)" -gt "$1" ] || return 1
+    state_lines | awk -v xdg="xdg_surface@$xdgSurface." '
+        index($0, xdg "configure(") == 1 { serial = substr($0, length(xdg "configure(") + 1)
+                                           sub(/\)/, "", serial)
+                                           acked = 0; committed = 0; asked = 0; next }
+        /\.frame\(new id/ { shown = $0; sub(/.*wl_callback@/, "", shown); sub(/\)/, "", shown); next }
+        /\.done/ { done = $0; sub(/^wl_callback@/, "", done); sub(/\..*/, "", done)
+                   if (done == shown) shown = ""; next }
+        index($0, xdg "ack_configure(" serial ")") == 1 { acked = 1; next }
+        /commit\(\)/ { if (acked) committed = 1; next }
+        /set_(fullscreen|maximized)/ { asked = 1 }
+        END { exit !(committed && !asked && shown == "") }'
+}
+# Taken, and still so a moment later with no new configure in between.
+settled() {
+    local deadline=$((SECONDS + 10)) seen
+    waiting="the state change after '$keys' to take"
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        alive || fail "the game ended after the window states '$keys': $(state_history)"
+        if taken "$1"; then
+            seen=$(configures)
+            sleep 0.2
+            [ "$(configures)" != "$seen" ] || ! taken "$1" || { waiting=""; return 0; }
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
 scenario_random() {
-    local normal
+    window_surfaces || fail "the game made no xdg_surface"
+    local normal before
     normal=$(geometry)
     [ -n "$normal" ] || fail "the game told no window geometry"
     RANDOM=$seed
     local count=$((6 + RANDOM % 7)) i key keys="" maximised=0 fullscreen=0
+    settled 0 || fail "the window has not settled within 10 s of its first configure: $(state_history)"
     xdotool mousemove --sync 5 5
     for ((i = 0; i < count; i++)); do
         if [ $((RANDOM % 2)) -eq 0 ]; then
@@ -115,16 +170,18 @@ scenario_random() {
             key=f fullscreen=$((1 - fullscreen))
         fi
         keys="$keys$key"
+        before=$(configures)
         xdotool key --clearmodifiers "super+shift+$key"
+        settled "$before" || fail "after '$keys' the state change has not taken within 10 s: $(state_history)"
         sleep "0.$(printf '%03d' $((RANDOM % 501)))"
     done
     local expected=$normal
     [ $((maximised + fullscreen)) -eq 0 ] || expected="0, 0, $outputWidth, $outputHeight"
     poll 5 geometry_is "$expected" \
-        || fail "after '$keys' the window is ($(geometry)), expected ($expected)"
+        || fail "after '$keys' the window is ($(geometry)), expected ($expected): $(state_history)"
     sleep 0.5
     alive || fail "the game ended after the window states '$keys'"
-    geometry_is "$expected" || fail "after '$keys' the window settled at ($(geometry)), expected ($expected)"
+    geometry_is "$expected" || fail "after '$keys' the window settled at ($(geometry)), expected ($expected): $(state_history)"
 
     # Drawn: the scene's window colour, found on the screen, and the first
     # pixel of it the scene's top-left corner. Weston's on-screen keyboard
@@ -160,8 +217,12 @@ maximised) keys="m" ;;
 states) keys="m f m" ;;
 *) fail "no scenario '$scenario'" ;;
 esac
+window_surfaces || fail "the game made no xdg_surface"
+settled 0 || fail "the window has not settled within 10 s of its first configure: $(state_history)"
 for key in $keys; do
+    before=$(configures)
     xdotool key --clearmodifiers "super+shift+$key"
+    settled "$before" || fail "after '$key' the state change has not taken within 10 s: $(state_history)"
     sleep 0.3
 done
 maximised() { logged "set_window_geometry(0, 0, $outputWidth, $outputHeight)"; }
