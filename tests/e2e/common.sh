@@ -165,8 +165,10 @@ deadline() {
         exec {never}<> <(:)
         read -r -t "$deadlineSeconds" -u "$never" || true
         kill -USR1 "$script" 2>/dev/null || exit 0
+        # Its own pid, read here: inside $(...) BASHPID is the subshell's.
+        local self=$BASHPID
         # shellcheck disable=SC2046
-        kill -TERM $(descendants "$script" "$BASHPID") 2>/dev/null || true
+        kill -TERM $(descendants "$script" "$self") 2>/dev/null || true
     ) </dev/null &
     watchdog=$!
 }
@@ -188,19 +190,26 @@ seconds_left() {
 # before it answers: each try waits 10 s for the number, ends a server that
 # gave none, and starts another. It goes when the script ends.
 start_xvfb() {
-    local screen=$1 fd try
+    local screen=$1 try number=$work/display
     shift
     display=""
     for try in 1 2 3 4 5; do
         waiting="Xvfb's display number (try $try of 5, 10 s each)"
-        exec {fd}<> <(:)
-        Xvfb -displayfd "$fd" -screen 0 "$screen" -dpi 96 -nolisten tcp "$@" >>"$work/xvfb.log" 2>&1 &
+        # The server writes its number, and a newline, into a file; a read
+        # with a time limit is no way to wait here, as bash may crash when a
+        # trap (the deadline's) runs during one.
+        : >"$number"
+        Xvfb -displayfd 3 -screen 0 "$screen" -dpi 96 -nolisten tcp "$@" \
+            3>"$number" >>"$work/xvfb.log" 2>&1 &
         server=$!
         for _ in $(seq 100); do
-            read -r -t 0.1 -u "$fd" display && break
+            if [ "$(wc -l <"$number")" -gt 0 ]; then
+                read -r display <"$number"
+                break
+            fi
             kill -0 "$server" 2>/dev/null || break
+            sleep 0.1
         done
-        exec {fd}<&-
         waiting=""
         [ -z "$display" ] || return 0
         echo "Xvfb gave no display number on try $try, ended it" >>"$work/xvfb.log"

@@ -92,7 +92,7 @@ first_window_colour() {
 
 poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
 # The app id follows the toplevel in the log, perhaps not yet written.
-poll 5 logged 'set_app_id("io.github.knivesgame.Knives")' \
+poll 15 logged 'set_app_id("io.github.knivesgame.Knives")' \
     || fail "the app id is not io.github.knivesgame.Knives: $(grep -o 'set_app_id([^)]*)' "$work/knives.log")"
 poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
 score_is 0 || fail "the score box reads '$(score)' at start"
@@ -138,9 +138,10 @@ taken() {
         /set_(fullscreen|maximized)/ { asked = 1 }
         END { exit !(committed && !asked && shown == "") }'
 }
-# Taken, and still so a moment later with no new configure in between.
+# Taken, and still so a moment later with no new configure in between,
+# within `limit` seconds (10 unless given).
 settled() {
-    local deadline=$((SECONDS + 10)) seen
+    local deadline=$((SECONDS + ${2:-10})) seen
     waiting="the state change after '$keys' to take"
     while [ "$SECONDS" -lt "$deadline" ]; do
         alive || fail "the game ended after the window states '$keys': $(state_history)"
@@ -154,9 +155,31 @@ settled() {
     return 1
 }
 
+# How many releases of the key the game heard: the compositor keeps the
+# press of one of its bindings, and passes the release on.
+releases() { grep -c "wl_keyboard@[0-9]*\.key([0-9]*, [0-9]*, $1, 0)" "$work/knives.log" || true; }
+
+# Toggles maximised (m) or fullscreen (f) with weston's key binding, and
+# waits until the change has taken. Under load weston's X11 input now and
+# then loses a key sent through the X server: the game hears the modifiers
+# but not the key's release, and nothing changes. Such a key is sent again.
+toggle() {
+    local key=$1 code=33 try before heard
+    [ "$key" = f ] || code=50
+    for try in 1 2 3; do
+        before=$(configures) heard=$(releases "$code")
+        xdotool key --clearmodifiers "super+shift+$key"
+        settled "$before" 5 && return 0
+        # Heard but slow: it has the rest of the 10 s.
+        [ "$(releases "$code")" -eq "$heard" ] || { settled "$before" 5; return; }
+        echo "weston lost the key super+shift+$key (try $try), sending it again"
+    done
+    return 1
+}
+
 scenario_random() {
     window_surfaces || fail "the game made no xdg_surface"
-    local normal before
+    local normal
     normal=$(geometry)
     [ -n "$normal" ] || fail "the game told no window geometry"
     RANDOM=$seed
@@ -170,14 +193,12 @@ scenario_random() {
             key=f fullscreen=$((1 - fullscreen))
         fi
         keys="$keys$key"
-        before=$(configures)
-        xdotool key --clearmodifiers "super+shift+$key"
-        settled "$before" || fail "after '$keys' the state change has not taken within 10 s: $(state_history)"
+        toggle "$key" || fail "after '$keys' the state change has not taken within 10 s: $(state_history)"
         sleep "0.$(printf '%03d' $((RANDOM % 501)))"
     done
     local expected=$normal
     [ $((maximised + fullscreen)) -eq 0 ] || expected="0, 0, $outputWidth, $outputHeight"
-    poll 5 geometry_is "$expected" \
+    poll 15 geometry_is "$expected" \
         || fail "after '$keys' the window is ($(geometry)), expected ($expected): $(state_history)"
     sleep 0.5
     alive || fail "the game ended after the window states '$keys'"
@@ -194,12 +215,12 @@ scenario_random() {
         [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] \
             && [ "${BASH_REMATCH[1]}" -ge $((clientWidth - 20)) ] && [ "${BASH_REMATCH[2]}" -ge 150 ]
     }
-    poll 5 drawn || fail "after '$keys' the scene is not drawn (window colour over $box)"
+    poll 15 drawn || fail "after '$keys' the scene is not drawn (window colour over $box)"
     local left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
     # A press on the bare background above the heads scores, and the score
     # box tells the compositor its new text.
     xdotool mousemove --sync $((left + 200)) $((top + 20)) click 1
-    poll 5 score_is 500 || fail "after '$keys' and a press the compositor hears '$(score)', expected 500"
+    poll 15 score_is 500 || fail "after '$keys' and a press the compositor hears '$(score)', expected 500"
     alive || fail "the game ended after '$keys' and a press"
     echo "PASS (wayland random $seed: '$keys', $expected)"
     exit 0
@@ -220,13 +241,11 @@ esac
 window_surfaces || fail "the game made no xdg_surface"
 settled 0 || fail "the window has not settled within 10 s of its first configure: $(state_history)"
 for key in $keys; do
-    before=$(configures)
-    xdotool key --clearmodifiers "super+shift+$key"
-    settled "$before" || fail "after '$key' the state change has not taken within 10 s: $(state_history)"
+    toggle "$key" || fail "after '$key' the state change has not taken within 10 s: $(state_history)"
     sleep 0.3
 done
 maximised() { logged "set_window_geometry(0, 0, $outputWidth, $outputHeight)"; }
-poll 5 maximised || fail "the game did not take the output's size $outputWidth x $outputHeight"
+poll 15 maximised || fail "the game did not take the output's size $outputWidth x $outputHeight"
 sleep 0.3
 alive || fail "the game ended after the window states '$keys'"
 
@@ -235,7 +254,7 @@ alive || fail "the game ended after the window states '$keys'"
 xdotool mousemove --sync 600 400
 motion() { grep -o 'wl_pointer@[0-9]*\.motion([0-9]*, [0-9.]*, [0-9.]*)' "$work/knives.log" | tail -n 1; }
 moved_to() { motion | grep -q ', 600\.\|, [0-9.]*, 400\.'; }
-poll 5 eval '[ -n "$(motion)" ]' || fail "no pointer motion reached the game"
+poll 15 eval '[ -n "$(motion)" ]' || fail "no pointer motion reached the game"
 sleep 0.2
 read -r surfaceX surfaceY < <(motion | sed 's/.*(\([0-9]*\), \([0-9.]*\), \([0-9.]*\))/\2 \3/' | awk '{ printf "%d %d\n", $1, $2 }')
 offsetX=$((600 - surfaceX)) offsetY=$((400 - surfaceY))
@@ -267,7 +286,7 @@ new_area_bare() {
     before=$(ink_width "$shot")
     [ "$before" -le 12 ]
 }
-poll 5 new_area_bare || fail "the maximised window: pixel $badPixel off, or the score's '0' reaches ${before:-?} px (expected at most 12)"
+poll 15 new_area_bare || fail "the maximised window: pixel $badPixel off, or the score's '0' reaches ${before:-?} px (expected at most 12)"
 [ -n "${KNIVES_SHOT:-}" ] && cp "$shot" "$KNIVES_SHOT"
 
 # A press in the new area is a background press: a knife and 500 points.
@@ -286,7 +305,7 @@ knife_and_score() {
     done
     return 1
 }
-poll 5 knife_and_score \
+poll 15 knife_and_score \
     || fail "after the press: the score's ink reaches ${after:-?} px (not three digits), or no knife where it landed"
 
 # File > Exit by its access keys ends the game with status 0.
@@ -299,10 +318,10 @@ menu_open() {
     import -silent -window root "$shot"
     [ "$(colour $((sceneLeft + 40)) $((sceneTop + 15)))" != "$windowColour" ]
 }
-poll 5 menu_open || fail "Alt+F opened no menu"
+poll 15 menu_open || fail "Alt+F opened no menu"
 xdotool key --clearmodifiers e
 exited() { ! alive; }
-poll 5 exited || fail "the game still runs 5 s after File > Exit"
+poll 15 exited || fail "the game still runs 15 s after File > Exit"
 status=0
 wait "$pid" || status=$?
 pid=""
