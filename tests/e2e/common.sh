@@ -74,7 +74,7 @@ show_logs() {
     for log in ${KNIVES_XVFB_LOG:+"$KNIVES_XVFB_LOG"} "$work"/*.log; do
         [ -s "$log" ] || continue
         echo "--- $(basename "$log" .log) said (last lines):"
-        grep -v '^\[[0-9.]*\] *\(->\)\? *wl_\(surface\|buffer\|callback\|shm\)' "$log" | tail -n 30
+        grep -v '^\[[ 0-9.]*\] *\(->\)\? *wl_\(surface\|buffer\|callback\|shm\)' "$log" | tail -n 30
     done >&2
 }
 

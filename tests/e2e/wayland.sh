@@ -309,16 +309,27 @@ poll 15 knife_and_score \
     || fail "after the press: the score's ink reaches ${after:-?} px (not three digits), or no knife where it landed"
 
 # File > Exit by its access keys ends the game with status 0.
-popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
-shown=$(popups)
-xdotool key --clearmodifiers alt+f
+popups() { grep -c '^\[[ 0-9.]*\] xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
+dismissed() { grep -c 'xdg_popup@[0-9]*\.popup_done' "$work/knives.log" || true; }
 # Open once the compositor placed the menu and it covers the scene's top-left.
 menu_open() {
     [ "$(popups)" -gt "$shown" ] || return 1
     import -silent -window root "$shot"
     [ "$(colour $((sceneLeft + 40)) $((sceneTop + 15)))" != "$windowColour" ]
 }
-poll 15 menu_open || fail "Alt+F opened no menu"
+# Weston grants a menu's grab only for the latest key event: when the game,
+# slow under load, asks for it after Alt's release has come, weston closes
+# the menu at once, as a player who let go too soon would see it; the keys
+# are pressed again.
+menu_open_or_dismissed() { menu_open || [ "$(dismissed)" -gt "$closed" ]; }
+for try in 1 2 3; do
+    shown=$(popups) closed=$(dismissed)
+    xdotool key --clearmodifiers alt+f
+    poll 15 menu_open_or_dismissed || fail "Alt+F opened no menu"
+    menu_open && break
+    echo "weston closed the menu at once (try $try), pressing Alt+F again"
+done
+menu_open || fail "Alt+F opened no menu that weston let stay open, in 3 tries"
 xdotool key --clearmodifiers e
 exited() { ! alive; }
 poll 15 exited || fail "the game still runs 15 s after File > Exit"
