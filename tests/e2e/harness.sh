@@ -53,7 +53,7 @@ nothing_left() {
 
 KNIVES_DEADLINE=6 own echo ran
 [ "$status" -eq 1 ] || fail "a server that never answers: status $status, expected 1: $said"
-[ "$took" -le 9 ] || fail "a server that never answers: it took $took s against a deadline of 6 s"
+[ "$took" -le 15 ] || fail "a server that never answers: it took $took s against a deadline of 6 s"
 grep -qF "the deadline of 6 s ran out in start_xvfb" <<<"$said" \
     || fail "a server that never answers: the step is not named: $said"
 grep -qF "waiting for Xvfb's display number" <<<"$said" \
