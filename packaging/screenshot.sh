@@ -6,7 +6,7 @@
 #
 # usage: packaging/screenshot.sh [path to knives] [output png]
 # Defaults: build/release/ui/knives (what scripts/play.sh builds) and
-# docs/screenshot.png. Needs xvfb-run, xdotool and ImageMagick.
+# docs/screenshot.png. Needs Xvfb, xdotool and ImageMagick.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,15 +15,17 @@ output=$(realpath -m "${2:-$root/docs/screenshot.png}")
 
 if [ -z "${KNIVES_SCREENSHOT_SERVER:-}" ]; then
     export KNIVES_SCREENSHOT_SERVER=1
-    exec xvfb-run -a -s "-screen 0 1024x768x24 -dpi 96" bash "$0" "$knives" "$output"
+    exec bash "$root/tests/e2e/ownxvfb.sh" bash "$0" "$knives" "$output"
 fi
 
 # shellcheck source=../tests/e2e/common.sh
 source "$root/tests/e2e/common.sh"
+deadline "${KNIVES_DEADLINE:-50}"
+failLabel=screenshot
 export QT_QPA_PLATFORM=xcb
-"$knives" &
+"$knives" >"$work/knives.log" 2>&1 &
 pid=$!
-locate_window || { echo "no Form1 window within 15 s" >&2; exit 1; }
+locate_window || fail_with_logs "no Form1 window within 15 s"
 xdotool windowfocus --sync "$wid"
 
 # Client-area pixels: three knives on the background, one in the left

@@ -2,7 +2,7 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
 # Plays the real game as a player would, with xdotool, in the X server that
-# xvfb-run started, and reads back what the player sees: the score box through
+# ownxvfb.sh started, and reads back what the player sees: the score box through
 # the clipboard and the screen's pixels.
 #
 # usage: play.sh <path to knives> <scenario>
@@ -17,15 +17,10 @@ unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+deadline "${KNIVES_DEADLINE:-50}"
+failLabel=$scenario
 
-fail() {
-    echo "FAIL ($scenario): $*" >&2
-    if [ -s "$work/knives.log" ]; then
-        echo "--- knives said:" >&2
-        cat "$work/knives.log" >&2
-    fi
-    exit 1
-}
+fail() { fail_with_logs "$@"; }
 
 # The score box: twips (840, 5520), 4455 x 285.
 readonly scoreX=$(((840 + 4455 / 2) / 15)) scoreY=$(((5520 + 285 / 2) / 15))
@@ -84,7 +79,7 @@ score() {
     printf '%s' "$sentinel" | xclip -selection clipboard -i >/dev/null 2>&1
     press "$scoreX" "$scoreY"
     xdotool key --clearmodifiers ctrl+a ctrl+c
-    local deadline=$((SECONDS + 5)) text
+    local deadline=$((SECONDS + 15)) text
     until text=$(clipboard_changed); do
         [ "$SECONDS" -lt "$deadline" ] || fail "copying from the score box put nothing on the clipboard"
         sleep 0.05
@@ -121,10 +116,10 @@ popup_closed() { [ "$(visible_windows)" -le 1 ]; }
 # Opens a menu by its access key and, when given, chooses an item by its own.
 menu() {
     xdotool key --clearmodifiers "alt+$1"
-    poll 5 popup_open || fail "alt+$1 opened no menu"
+    poll 15 popup_open || fail "alt+$1 opened no menu"
     if [ -n "${2:-}" ]; then
         xdotool key --clearmodifiers "$2"
-        poll 5 popup_closed || fail "choosing '$2' in the alt+$1 menu left it open"
+        poll 15 popup_closed || fail "choosing '$2' in the alt+$1 menu left it open"
     fi
 }
 
@@ -192,10 +187,10 @@ scenario_menus() {
     # Alt+F and Alt+G open their menus; Escape closes them.
     menu f
     xdotool key Escape
-    poll 5 popup_closed || fail "Escape left the File menu open"
+    poll 15 popup_closed || fail "Escape left the File menu open"
     menu g
     xdotool key Escape
-    poll 5 popup_closed || fail "Escape left the Game menu open"
+    poll 15 popup_closed || fail "Escape left the Game menu open"
     # The Game menu's items close it and do nothing else.
     local item
     for item in s r a; do
@@ -228,7 +223,7 @@ scenario_blindfold() {
 
     # First time on: the panel covers the pictures and swallows presses.
     menu f u
-    poll 5 pixel_is "$bareX" "$bareY" "$black" || fail "the blindfold did not cover the window"
+    poll 15 pixel_is "$bareX" "$bareY" "$black" || fail "the blindfold did not cover the window"
     press_twips 2800 3500
     expect_score 0 "press on the middle figure under the fresh blindfold"
     press_twips 1920 2250
@@ -236,13 +231,13 @@ scenario_blindfold() {
 
     # Off: the scene shows again and takes presses.
     menu f u
-    poll 5 pixel_is "$bareX" "$bareY" "$windowColour" || fail "taking the blindfold off left it drawn"
+    poll 15 pixel_is "$bareX" "$bareY" "$windowColour" || fail "taking the blindfold off left it drawn"
     press_twips 5445 1500
     expect_score 500 "background press with the blindfold off"
 
     # On again: still black, but presses pass through to what lies beneath.
     menu f u
-    poll 5 pixel_is "$bareX" "$bareY" "$black" || fail "the blindfold did not cover the window again"
+    poll 15 pixel_is "$bareX" "$bareY" "$black" || fail "the blindfold did not cover the window again"
     press_twips 2800 3500
     expect_score 480 "press on the middle figure under the second blindfold"
     press_twips 2500 5450
@@ -329,14 +324,14 @@ scenario_buttons() {
         move_to "$x" "$y"
         click_button "$button"
         button=$((button % 3 + 1))
-        poll 5 changed_pixels "$x" "$y" "$work/crate-before.txt" \
+        poll 15 changed_pixels "$x" "$y" "$work/crate-before.txt" \
             || fail "no knife on the crate at (${crates[i]}, ${crates[i + 1]}) twips"
     done
     expect_score 880 "after the crates"
 
     # The panel, enabled the first time: no button throws on it.
     menu f u
-    poll 5 pixel_is $((2250 / 15)) $((450 / 15)) "$black" || fail "the blindfold did not cover the window"
+    poll 15 pixel_is $((2250 / 15)) $((450 / 15)) "$black" || fail "the blindfold did not cover the window"
     all_buttons 2800 3700
     all_buttons 2250 450
     alive || fail "the game ended on the enabled panel"
@@ -345,7 +340,7 @@ scenario_buttons() {
     # press passes through to the figure beneath.
     menu f u
     menu f u
-    poll 5 pixel_is $((2250 / 15)) $((450 / 15)) "$black" || fail "the blindfold did not cover the window again"
+    poll 15 pixel_is $((2250 / 15)) $((450 / 15)) "$black" || fail "the blindfold did not cover the window again"
     other_buttons 2800 3700
     alive || fail "the game ended on the disabled panel"
     expect_score 880 "after buttons 4 to 20 on the disabled panel"
@@ -365,6 +360,7 @@ exited() { ! alive; }
 start_window_manager() {
     openbox >"$work/openbox.log" 2>&1 &
     wm=$!
+    helpers+=("$wm")
     wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
     poll 10 wm_ready || fail "openbox did not take the screen within 10 s"
 }
@@ -421,13 +417,13 @@ scenario_framed() {
     class=$(xprop -id "$wid" WM_CLASS)
     [[ "$class" == *'"io.github.knivesgame.Knives"' ]] || fail "WM_CLASS is $class"
     work_area
-    poll 5 centred || fail "frame at ($frameX, $frameY) $frameW x $frameH is not centred on the area ($areaX, $areaY) $areaW x $areaH"
+    poll 15 centred || fail "frame at ($frameX, $frameY) $frameW x $frameH is not centred on the area ($areaX, $areaY) $areaW x $areaH"
     xdotool windowfocus --sync "$wid"
     expect_score 0 "score at start"
 
     wmctrl -i -r "$wid" -b add,maximized_vert,maximized_horz
     maximised() { client_geometry; [ "$clientW" -gt $((areaW - 20)) ] && [ "$clientH" -gt $((areaH - 60)) ]; }
-    poll 5 maximised || fail "the window did not grow to the screen when maximised: $clientW x $clientH"
+    poll 15 maximised || fail "the window did not grow to the screen when maximised: $clientW x $clientH"
     alive || fail "the game ended when maximised"
     originX=$clientX originY=$((clientY + menuHeight))
     [ -n "${KNIVES_SHOT:-}" ] && import -silent -window root "$KNIVES_SHOT"
@@ -449,7 +445,7 @@ scenario_framed() {
 
     # Closing through the window manager asks the window to close.
     wmctrl -i -c "$wid"
-    poll 5 exited || fail "the game still runs 5 s after the window manager closed it"
+    poll 15 exited || fail "the game still runs 15 s after the window manager closed it"
     local status=0
     wait "$pid" || status=$?
     pid=""
@@ -461,7 +457,7 @@ scenario_small_screen() {
     start_framed_game
     work_area
     on_screen() { frame_geometry && [ "$frameX" -ge "$areaX" ] && [ "$frameY" -ge "$areaY" ]; }
-    poll 5 on_screen || fail "the frame's top-left corner ($frameX, $frameY) lies off the screen"
+    poll 15 on_screen || fail "the frame's top-left corner ($frameX, $frameY) lies off the screen"
     # And the menu bar takes its access key.
     xdotool windowfocus --sync "$wid"
     menu f
@@ -556,7 +552,7 @@ scenario_scaled() {
 scenario_exit() {
     start_game
     menu f e
-    poll 5 exited || fail "the game still runs 5 s after File > Exit"
+    poll 15 exited || fail "the game still runs 15 s after File > Exit"
     local status=0
     wait "$pid" || status=$?
     pid=""

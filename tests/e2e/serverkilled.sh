@@ -10,12 +10,10 @@ set -euo pipefail
 knives=$(realpath "$1")
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+deadline "${KNIVES_DEADLINE:-50}"
+failLabel="server killed"
 
-fail() {
-    echo "FAIL (server killed): $*" >&2
-    [ -s "$work/knives.log" ] && { echo "--- knives said:" >&2; cat "$work/knives.log" >&2; }
-    exit 1
-}
+fail() { fail_with_logs "$@"; }
 
 ulimit -c unlimited 2>/dev/null || ulimit -c "$(ulimit -Hc)"
 mkdir "$work/cwd"
@@ -29,6 +27,7 @@ xdotool mousemove --sync $((originX + 100)) $((originY + 20)) click 1
 sleep 0.3
 kill -KILL "$server"
 wait "$server" 2>/dev/null || true
+server=""
 ended() { ! kill -0 "$pid" 2>/dev/null; }
 poll 15 ended || fail "the game still runs 15 s after the X server went away"
 status=0

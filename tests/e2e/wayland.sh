@@ -2,18 +2,20 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
 # Plays the real game as a native Wayland client of weston. Weston runs on its
-# X11 backend inside the X server that xvfb-run started, so xdotool's pointer
+# X11 backend inside the X server that ownxvfb.sh started, so xdotool's pointer
 # and keys reach the game as Wayland input; the protocol log (WAYLAND_DEBUG)
 # shows what the game asked for and the score box's text.
 #
 # usage: wayland.sh <path to knives> [maximised | states | random SEED]
 #   maximised (the default): the window is maximised, then scores a press.
-#   states: maximised, fullscreen and no longer maximised, 300 ms apart, with
-#   weston's own key bindings, then it scores a press.
-#   random: 6 to 12 random toggles of maximised and fullscreen, 0 to 500 ms
-#   apart; then the window has the size the compositor gave it or, in neither
+#   states: maximised, fullscreen and no longer maximised, with weston's own
+#   key bindings, each 300 ms after the last has taken, then it scores a press.
+#   random: 6 to 12 random toggles of maximised and fullscreen, each 0 to 500
+#   ms after the last has taken; then the window has the size the compositor gave it or, in neither
 #   state, the size it had at start, it is drawn, the compositor still hears
 #   the score box's text, and a press scores.
+#
+# KNIVES_WESTON_DEBUG=server logs weston's side of the protocol too.
 set -euo pipefail
 
 knives=$1
@@ -22,27 +24,10 @@ seed=${3:-1}
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-westonPid=""
-stop_weston() {
-    if [ -n "$westonPid" ]; then
-        kill "$westonPid" 2>/dev/null || true
-        wait "$westonPid" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap stop_weston EXIT
+deadline "${KNIVES_DEADLINE:-50}"
+failLabel=wayland
 
-fail() {
-    echo "FAIL (wayland): $*" >&2
-    for log in weston knives; do
-        if [ -s "$work/$log.log" ]; then
-            echo "--- $log said (last lines):" >&2
-            grep -v '^\[[0-9.]*\] *\(->\)\? *wl_\(surface\|buffer\|callback\|shm\)' "$work/$log.log" \
-                | tail -n 30 >&2
-        fi
-    done
-    exit 1
-}
+fail() { fail_with_logs "$@"; }
 
 readonly outputWidth=1000 outputHeight=740 windowColour=C0C0FF
 
@@ -61,9 +46,9 @@ fi
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
-weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
+WAYLAND_DEBUG=${KNIVES_WESTON_DEBUG:-} weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
     --width=$outputWidth --height=$outputHeight >"$work/weston.log" 2>&1 &
-westonPid=$!
+helpers+=($!)
 socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
 poll 10 socket_ready || fail "weston opened no socket within 10 s"
 
@@ -107,7 +92,7 @@ first_window_colour() {
 
 poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
 # The app id follows the toplevel in the log, perhaps not yet written.
-poll 5 logged 'set_app_id("io.github.knivesgame.Knives")' \
+poll 15 logged 'set_app_id("io.github.knivesgame.Knives")' \
     || fail "the app id is not io.github.knivesgame.Knives: $(grep -o 'set_app_id([^)]*)' "$work/knives.log")"
 poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
 score_is 0 || fail "the score box reads '$(score)' at start"
@@ -118,12 +103,88 @@ geometry() {
 }
 geometry_is() { [ "$(geometry)" = "$1" ]; }
 
+# The window's xdg_surface and wl_surface, as the game made them.
+window_surfaces() {
+    local made
+    made=$(grep -o 'get_xdg_surface(new id xdg_surface@[0-9]*, wl_surface@[0-9]*)' "$work/knives.log" | head -n 1)
+    xdgSurface=$(sed 's/.*xdg_surface@\([0-9]*\),.*/\1/' <<<"$made")
+    surface=$(sed 's/.*wl_surface@\([0-9]*\))/\1/' <<<"$made")
+    [ -n "$xdgSurface" ] && [ -n "$surface" ]
+}
+configures() { grep -c "xdg_surface@$xdgSurface\.configure(" "$work/knives.log" || true; }
+# The compositor's configures and the game's answers to them, in order.
+state_lines() {
+    grep -oE "xdg_toplevel@[0-9]+\.configure\([^)]*\)|xdg_surface@$xdgSurface\.(ack_)?configure\([0-9]+\)|wl_surface@$surface\.commit\(\)|wl_surface@$surface\.frame\(new id wl_callback@[0-9]+\)|wl_callback@[0-9]+\.done|xdg_toplevel@[0-9]+\.(un)?set_(fullscreen|maximized)\([^)]*\)|set_window_geometry\([^)]*\)" \
+        "$work/knives.log"
+}
+state_history() { state_lines | grep -v 'commit()\|frame(\|done' | tail -n 12 | tr '\n' ' '; }
+# A change has taken once the compositor configured the window since, the
+# game acknowledged the last configure and committed a frame after it, the
+# compositor has shown its last frame, and it asked for no state of its own
+# since (as it does to leave fullscreen and come back). The compositor's key
+# bindings read the state last committed, so a key sent before that would
+# toggle from the state before.
+taken() {
+    [ "$(configures)" -gt "$1" ] || return 1
+    state_lines | awk -v xdg="xdg_surface@$xdgSurface." '
+        index($0, xdg "configure(") == 1 { serial = substr($0, length(xdg "configure(") + 1)
+                                           sub(/\)/, "", serial)
+                                           acked = 0; committed = 0; asked = 0; next }
+        /\.frame\(new id/ { shown = $0; sub(/.*wl_callback@/, "", shown); sub(/\)/, "", shown); next }
+        /\.done/ { done = $0; sub(/^wl_callback@/, "", done); sub(/\..*/, "", done)
+                   if (done == shown) shown = ""; next }
+        index($0, xdg "ack_configure(" serial ")") == 1 { acked = 1; next }
+        /commit\(\)/ { if (acked) committed = 1; next }
+        /set_(fullscreen|maximized)/ { asked = 1 }
+        END { exit !(committed && !asked && shown == "") }'
+}
+# Taken, and still so a moment later with no new configure in between,
+# within `limit` seconds (10 unless given).
+settled() {
+    local deadline=$((SECONDS + ${2:-10})) seen
+    waiting="the state change after '$keys' to take"
+    while [ "$SECONDS" -lt "$deadline" ]; do
+        alive || fail "the game ended after the window states '$keys': $(state_history)"
+        if taken "$1"; then
+            seen=$(configures)
+            sleep 0.2
+            [ "$(configures)" != "$seen" ] || ! taken "$1" || { waiting=""; return 0; }
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# How many releases of the key the game heard: the compositor keeps the
+# press of one of its bindings, and passes the release on.
+releases() { grep -c "wl_keyboard@[0-9]*\.key([0-9]*, [0-9]*, $1, 0)" "$work/knives.log" || true; }
+
+# Toggles maximised (m) or fullscreen (f) with weston's key binding, and
+# waits until the change has taken. Under load weston's X11 input now and
+# then loses a key sent through the X server: the game hears the modifiers
+# but not the key's release, and nothing changes. Such a key is sent again.
+toggle() {
+    local key=$1 code=33 try before heard
+    [ "$key" = f ] || code=50
+    for try in 1 2 3; do
+        before=$(configures) heard=$(releases "$code")
+        xdotool key --clearmodifiers "super+shift+$key"
+        settled "$before" 5 && return 0
+        # Heard but slow: it has the rest of the 10 s.
+        [ "$(releases "$code")" -eq "$heard" ] || { settled "$before" 5; return; }
+        echo "weston lost the key super+shift+$key (try $try), sending it again"
+    done
+    return 1
+}
+
 scenario_random() {
+    window_surfaces || fail "the game made no xdg_surface"
     local normal
     normal=$(geometry)
     [ -n "$normal" ] || fail "the game told no window geometry"
     RANDOM=$seed
     local count=$((6 + RANDOM % 7)) i key keys="" maximised=0 fullscreen=0
+    settled 0 || fail "the window has not settled within 10 s of its first configure: $(state_history)"
     xdotool mousemove --sync 5 5
     for ((i = 0; i < count; i++)); do
         if [ $((RANDOM % 2)) -eq 0 ]; then
@@ -132,16 +193,16 @@ scenario_random() {
             key=f fullscreen=$((1 - fullscreen))
         fi
         keys="$keys$key"
-        xdotool key --clearmodifiers "super+shift+$key"
+        toggle "$key" || fail "after '$keys' the state change has not taken within 10 s: $(state_history)"
         sleep "0.$(printf '%03d' $((RANDOM % 501)))"
     done
     local expected=$normal
     [ $((maximised + fullscreen)) -eq 0 ] || expected="0, 0, $outputWidth, $outputHeight"
-    poll 5 geometry_is "$expected" \
-        || fail "after '$keys' the window is ($(geometry)), expected ($expected)"
+    poll 15 geometry_is "$expected" \
+        || fail "after '$keys' the window is ($(geometry)), expected ($expected): $(state_history)"
     sleep 0.5
     alive || fail "the game ended after the window states '$keys'"
-    geometry_is "$expected" || fail "after '$keys' the window settled at ($(geometry)), expected ($expected)"
+    geometry_is "$expected" || fail "after '$keys' the window settled at ($(geometry)), expected ($expected): $(state_history)"
 
     # Drawn: the scene's window colour, found on the screen, and the first
     # pixel of it the scene's top-left corner. Weston's on-screen keyboard
@@ -154,12 +215,12 @@ scenario_random() {
         [[ "$box" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] \
             && [ "${BASH_REMATCH[1]}" -ge $((clientWidth - 20)) ] && [ "${BASH_REMATCH[2]}" -ge 150 ]
     }
-    poll 5 drawn || fail "after '$keys' the scene is not drawn (window colour over $box)"
+    poll 15 drawn || fail "after '$keys' the scene is not drawn (window colour over $box)"
     local left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
     # A press on the bare background above the heads scores, and the score
     # box tells the compositor its new text.
     xdotool mousemove --sync $((left + 200)) $((top + 20)) click 1
-    poll 5 score_is 500 || fail "after '$keys' and a press the compositor hears '$(score)', expected 500"
+    poll 15 score_is 500 || fail "after '$keys' and a press the compositor hears '$(score)', expected 500"
     alive || fail "the game ended after '$keys' and a press"
     echo "PASS (wayland random $seed: '$keys', $expected)"
     exit 0
@@ -177,12 +238,14 @@ maximised) keys="m" ;;
 states) keys="m f m" ;;
 *) fail "no scenario '$scenario'" ;;
 esac
+window_surfaces || fail "the game made no xdg_surface"
+settled 0 || fail "the window has not settled within 10 s of its first configure: $(state_history)"
 for key in $keys; do
-    xdotool key --clearmodifiers "super+shift+$key"
+    toggle "$key" || fail "after '$key' the state change has not taken within 10 s: $(state_history)"
     sleep 0.3
 done
 maximised() { logged "set_window_geometry(0, 0, $outputWidth, $outputHeight)"; }
-poll 5 maximised || fail "the game did not take the output's size $outputWidth x $outputHeight"
+poll 15 maximised || fail "the game did not take the output's size $outputWidth x $outputHeight"
 sleep 0.3
 alive || fail "the game ended after the window states '$keys'"
 
@@ -191,7 +254,7 @@ alive || fail "the game ended after the window states '$keys'"
 xdotool mousemove --sync 600 400
 motion() { grep -o 'wl_pointer@[0-9]*\.motion([0-9]*, [0-9.]*, [0-9.]*)' "$work/knives.log" | tail -n 1; }
 moved_to() { motion | grep -q ', 600\.\|, [0-9.]*, 400\.'; }
-poll 5 eval '[ -n "$(motion)" ]' || fail "no pointer motion reached the game"
+poll 15 eval '[ -n "$(motion)" ]' || fail "no pointer motion reached the game"
 sleep 0.2
 read -r surfaceX surfaceY < <(motion | sed 's/.*(\([0-9]*\), \([0-9.]*\), \([0-9.]*\))/\2 \3/' | awk '{ printf "%d %d\n", $1, $2 }')
 offsetX=$((600 - surfaceX)) offsetY=$((400 - surfaceY))
@@ -223,7 +286,7 @@ new_area_bare() {
     before=$(ink_width "$shot")
     [ "$before" -le 12 ]
 }
-poll 5 new_area_bare || fail "the maximised window: pixel $badPixel off, or the score's '0' reaches ${before:-?} px (expected at most 12)"
+poll 15 new_area_bare || fail "the maximised window: pixel $badPixel off, or the score's '0' reaches ${before:-?} px (expected at most 12)"
 [ -n "${KNIVES_SHOT:-}" ] && cp "$shot" "$KNIVES_SHOT"
 
 # A press in the new area is a background press: a knife and 500 points.
@@ -242,23 +305,34 @@ knife_and_score() {
     done
     return 1
 }
-poll 5 knife_and_score \
+poll 15 knife_and_score \
     || fail "after the press: the score's ink reaches ${after:-?} px (not three digits), or no knife where it landed"
 
 # File > Exit by its access keys ends the game with status 0.
-popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
-shown=$(popups)
-xdotool key --clearmodifiers alt+f
+popups() { grep -c '^\[[ 0-9.]*\] xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
+dismissed() { grep -c 'xdg_popup@[0-9]*\.popup_done' "$work/knives.log" || true; }
 # Open once the compositor placed the menu and it covers the scene's top-left.
 menu_open() {
     [ "$(popups)" -gt "$shown" ] || return 1
     import -silent -window root "$shot"
     [ "$(colour $((sceneLeft + 40)) $((sceneTop + 15)))" != "$windowColour" ]
 }
-poll 5 menu_open || fail "Alt+F opened no menu"
+# Weston grants a menu's grab only for the latest key event: when the game,
+# slow under load, asks for it after Alt's release has come, weston closes
+# the menu at once, as a player who let go too soon would see it; the keys
+# are pressed again.
+menu_open_or_dismissed() { menu_open || [ "$(dismissed)" -gt "$closed" ]; }
+for try in 1 2 3; do
+    shown=$(popups) closed=$(dismissed)
+    xdotool key --clearmodifiers alt+f
+    poll 15 menu_open_or_dismissed || fail "Alt+F opened no menu"
+    menu_open && break
+    echo "weston closed the menu at once (try $try), pressing Alt+F again"
+done
+menu_open || fail "Alt+F opened no menu that weston let stay open, in 3 tries"
 xdotool key --clearmodifiers e
 exited() { ! alive; }
-poll 5 exited || fail "the game still runs 5 s after File > Exit"
+poll 15 exited || fail "the game still runs 15 s after File > Exit"
 status=0
 wait "$pid" || status=$?
 pid=""

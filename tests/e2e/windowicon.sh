@@ -13,24 +13,13 @@ export QT_QPA_PLATFORM=xcb
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+deadline "${KNIVES_DEADLINE:-50}"
+failLabel="window icon"
 
-fail() {
-    echo "FAIL (window icon): $*" >&2
-    exit 1
-}
-
-wm=""
-stop_window_manager() {
-    if [ -n "$wm" ]; then
-        kill "$wm" 2>/dev/null || true
-        wait "$wm" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap stop_window_manager EXIT
+fail() { fail_with_logs "$@"; }
 
 openbox >"$work/openbox.log" 2>&1 &
-wm=$!
+helpers+=($!)
 wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 poll 10 wm_ready || fail "openbox did not take the screen within 10 s"
 
