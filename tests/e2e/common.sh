@@ -14,11 +14,16 @@ pid=""
 server=""
 watchdog=""
 export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
-    XDG_STATE_HOME=$work/state XDG_RUNTIME_DIR=$work/xdg-runtime \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
-# Qt wants a runtime folder only its user may enter, and without one makes
-# one in the temporary folder that stays.
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+    XDG_STATE_HOME=$work/state
+# A caller that runs the script inside a private session bus of its own (the
+# accessibility tests, KNIVES_PRIVATE_BUS) keeps that bus, and the runtime
+# folder its sockets lie in.
+if [ -z "${KNIVES_PRIVATE_BUS:-}" ]; then
+    export XDG_RUNTIME_DIR=$work/xdg-runtime DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-session-bus"
+    # Qt wants a runtime folder only its user may enter, and without one
+    # makes one in the temporary folder that stays.
+    mkdir -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 # Ends a child of the script: asks it to go, then after `grace` seconds
 # (5 by default) makes it go.
