@@ -7,7 +7,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh" test
-build="$root/build/bench"
+build=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")/bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target knives_bench
 bash "$root/bench/run.sh" "$build/bench" "$@"
