@@ -66,7 +66,11 @@ tell_why() {
 configure_and_build() {
     local log=$1 what=$2 build=$3
     shift 3
-    mkdir -p "$(dirname "$log")"
+    if ! { mkdir -p "$(dirname "$log")" "$build" && [ -w "$build" ]; } 2>/dev/null; then
+        echo "FAILED: cannot write into $build; name a folder to build in with" \
+            "KNIVES_BUILD_DIR=<folder>" >&2
+        exit 1
+    fi
     : >"$log"
     step "$log" "Configuring $(shown "$build"): $what" \
         cmake -S "$root" -B "$build" -G Ninja "$@"
