@@ -13,13 +13,17 @@
 builds=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")
 
 # The game as playing needs it, in the one tree that the play, test and
-# package commands share: Release, without the tests, and with every package
-# and program that only the tests use hidden (the packages through CMake's
-# switch, the programs by an empty path, which CMake takes as looked up
-# already), so the build is the same whether the machine has them or not.
+# package commands share: Release, configured as a plain cmake configures it
+# (tests on, as CMake's default has it), with every package and program that
+# only the tests use hidden (the packages through CMake's switch, the
+# programs by an empty path, which CMake takes as looked up already), so the
+# tree is the same whether the machine has them or not, and the test command
+# sees that a player's configuration warns of nothing. Without warnings as
+# errors: a player's compiler may know a warning ours does not (the test
+# command builds the same sources with them as errors in build/test).
 # shellcheck disable=SC2034
 playing_options=(
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
     -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
     -DCLANG_FORMAT= -DXVFB_RUN= -DDESKTOP_FILE_VALIDATE= -DAPPSTREAMCLI= -DAPPSTREAM_UTIL=
@@ -88,6 +92,9 @@ run_tests() {
     shift 2
     local count
     count=$(ctest --test-dir "$build" -N "$@" | sed -n 's/^Total Tests: //p')
+    # The tests' temporary folder starts empty: a test killed at its timeout
+    # may have left its scratch folder there.
+    rm -rf "$build/testenv/tmp"
     step "$log" "Running $count tests in $(shown "$build") (log: $(shown "$log"))" \
         ctest --test-dir "$build" --output-on-failure --timeout 600 "$@"
     grep -E '^[0-9]+% tests passed|^Total Test time' "$log" | tail -n 2
