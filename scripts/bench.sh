@@ -7,7 +7,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup.sh" test
-build="$root/build/bench"
+build=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")/bench
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target knives_bench
+# The game and its floors start hundreds of times. Without a session bus, Qt
+# under X11 would autolaunch a dbus-daemon for each start, which outlives it:
+# this address leads nowhere, so they go without one. A caller's bus is kept.
+export DBUS_SESSION_BUS_ADDRESS=${DBUS_SESSION_BUS_ADDRESS:-unix:path=$build/no-session-bus}
 bash "$root/bench/run.sh" "$build/bench" "$@"

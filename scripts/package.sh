@@ -6,16 +6,18 @@
 # display needed). Further options go to CMake, for instance
 # -DKNIVES_PACKAGE_MAINTAINER="Your Name <you@example.org>".
 #
-# usage: package.sh [build folder [cmake options...]]   (default build/release)
+# usage: package.sh [build folder [cmake options...]]
+# The build folder is by default build/release, the tree the play command
+# builds (in KNIVES_BUILD_DIR when that is set); the log goes into it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
-build=$(realpath -m "${1:-$root/build/release}")
+build=$(realpath -m "${1:-$builds/release}")
 shift $(($# > 0 ? 1 : 0))
-log=$build.log
+log=$build/package.log
 bash "$root/scripts/setup.sh" package
-configure_and_build "$log" "the game" "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF "$@"
+configure_and_build "$log" "the game" "$build" "${playing_options[@]}" "$@"
 rm -f "$build"/package/*.deb
 step "$log" "Packing it with cpack" cpack --config "$build/CPackConfig.cmake"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

@@ -9,8 +9,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
 scratch_and_runtime_dir
-build="$root/build/asan"
-log="$root/build/asan.log"
+build="$builds/asan"
+log="$builds/asan.log"
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"

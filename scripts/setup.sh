@@ -24,8 +24,13 @@ play_packages=(
 package_packages=(dpkg-dev file)
 
 # Testing: everything else the test command uses.
+# locales: glibc's locale sources, from which the build compiles the one
+# locale the two-byte separator tests run in. dbus-daemon: dbus-run-session,
+# which gives a test that needs a session bus one of its own; at-spi2-core and
+# Python's bindings of it: what a screen reader hears, read over that bus.
 test_packages=(
-    libgtest-dev libbenchmark-dev libgif-dev
+    libgtest-dev libbenchmark-dev libgif-dev locales
+    dbus-daemon at-spi2-core python3-pyatspi python3-gi
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils x11-xserver-utils
     weston openbox wmctrl
     clang libclang-rt-14-dev clang-format
@@ -68,13 +73,15 @@ if [ "$(id -u)" -ne 0 ]; then
     sudo="sudo"
 fi
 
-# The log goes beside the build folders, unless root runs this for someone
-# else's sources (as the line above asks), who could not write there after.
+# The log goes beside the build folders (build/, or KNIVES_BUILD_DIR), unless
+# root runs this for someone else's sources (as the line above asks), who
+# could not write there after.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+builds=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")
 if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u "$root")" -ne 0 ]; then
     log=$(mktemp --tmpdir knives-setup.XXXXXX.log)
-elif mkdir -p "$root/build" 2>/dev/null && [ -w "$root/build" ]; then
-    log=$root/build/setup.log
+elif mkdir -p "$builds" 2>/dev/null && [ -w "$builds" ]; then
+    log=$builds/setup.log
 else
     log=$(mktemp --tmpdir knives-setup.XXXXXX.log)
 fi

@@ -7,6 +7,32 @@
 # The commands leave the locale as the caller has it, none included: every
 # test that reads a tool's output sets the locale it reads it in.
 
+# The folder that holds the build trees and their logs: build/ in the sources,
+# unless KNIVES_BUILD_DIR names another (for a read-only or shared source tree).
+# shellcheck disable=SC2034 # read by the commands that source this file
+builds=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")
+
+# The game as playing needs it, in the one tree that the play, test and
+# package commands share: Release, configured as a plain cmake configures it
+# (tests on, as CMake's default has it), with every package and program that
+# only the tests use hidden (the packages through CMake's switch, the
+# programs by an empty path, which CMake takes as looked up already), so the
+# tree is the same whether the machine has them or not, and the test command
+# sees that a player's configuration warns of nothing. Without warnings as
+# errors: a player's compiler may know a warning ours does not (the test
+# command builds the same sources with them as errors in build/test).
+# shellcheck disable=SC2034
+playing_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON
+    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
+    -DCLANG_FORMAT= -DXVFB_RUN= -DDESKTOP_FILE_VALIDATE= -DAPPSTREAMCLI= -DAPPSTREAM_UTIL=
+    -DGDK_PIXBUF_THUMBNAILER= -DREUSE= -DKNIVES_CLANGXX=
+)
+
+# Shows a path as the commands name it: inside the sources relative to them.
+shown() { echo "${1#"$root/"}"; }
+
 # step <log> <what it does> <command>...
 step() {
     local log=$1 what=$2
@@ -44,15 +70,19 @@ tell_why() {
 configure_and_build() {
     local log=$1 what=$2 build=$3
     shift 3
-    mkdir -p "$(dirname "$log")"
+    if ! { mkdir -p "$(dirname "$log")" "$build" && [ -w "$build" ]; } 2>/dev/null; then
+        echo "FAILED: cannot write into $build; name a folder to build in with" \
+            "KNIVES_BUILD_DIR=<folder>" >&2
+        exit 1
+    fi
     : >"$log"
-    step "$log" "Configuring ${build#"$root/"}: $what" \
+    step "$log" "Configuring $(shown "$build"): $what" \
         cmake -S "$root" -B "$build" -G Ninja "$@"
     local count
     count=$(cmake --build "$build" -- -n 2>/dev/null | grep -c '^\[' || true)
     local steps="$count steps"
     [ "$count" != 0 ] || steps="up to date"
-    step "$log" "Building ${build#"$root/"}: $steps (log: ${log#"$root/"})" cmake --build "$build"
+    step "$log" "Building $(shown "$build"): $steps (log: $(shown "$log"))" cmake --build "$build"
 }
 
 # run_tests <log> <build folder> [ctest options]...: runs the folder's tests and
@@ -62,9 +92,46 @@ run_tests() {
     shift 2
     local count
     count=$(ctest --test-dir "$build" -N "$@" | sed -n 's/^Total Tests: //p')
-    step "$log" "Running $count tests in ${build#"$root/"} (log: ${log#"$root/"})" \
+    # The tests' temporary folder starts empty: a test killed at its timeout
+    # may have left its scratch folder there.
+    rm -rf "$build/testenv/tmp"
+    step "$log" "Running $count tests in $(shown "$build") (log: $(shown "$log"))" \
         ctest --test-dir "$build" --output-on-failure --timeout 600 "$@"
     grep -E '^[0-9]+% tests passed|^Total Test time' "$log" | tail -n 2
+    tell_skipped "$log" "$build"
+}
+
+# Prints one line for each reason that tests were skipped for in the ctest run
+# that <log> ends with: how many, the first one's name and the reason (the
+# line after GoogleTest's "Skipped", or else the test's last line of output,
+# as ctest kept it in the build folder).
+tell_skipped() {
+    local log=$1 build=$2
+    awk 'FNR == NR {
+            if (/^Total Test time/) { split("", skipped) }
+            else if (sub(/^[ \t]*[0-9]+ - /, "") && sub(/ \(Skipped\)$/, "")) skipped[$0] = 1
+            next
+        }
+        sub(/^[0-9]+\/[0-9]+ Testing: /, "") { name = $0; reason = last = ""; next }
+        /^Output:$/ { getline; out = 1; next }
+        /^<end of output>$/ {
+            out = 0
+            if (!(name in skipped)) next
+            if (reason == "") reason = last
+            if (!(reason in count)) { order[++reasons] = reason; first[reason] = name }
+            count[reason]++
+            next
+        }
+        out && after { reason = $0; after = 0 }
+        out && /: Skipped$/ { after = 1 }
+        out && NF { last = $0 }
+        END {
+            for (i = 1; i <= reasons; i++) {
+                r = order[i]
+                if (count[r] == 1) print "Skipped " first[r] ": " r
+                else print "Skipped " count[r] " tests (" first[r] " and others): " r
+            }
+        }' "$log" "$build/Testing/Temporary/LastTest.log"
 }
 
 # Sets scratch to a folder for the command, removed however it ends, and

@@ -131,7 +131,11 @@ cmp "$first" "$second" || {
 }
 
 echo "lintian --fail-on error,warning --display-info:"
-lintian --fail-on error,warning --display-info "$deb" 2>&1 | tee "$work/lintian.log" \
+# lintian leaves its scratch files (mldbm-elf-*) in the temporary folder: one
+# that goes with the rest of this script's.
+mkdir "$work/lintian-tmp"
+TMPDIR=$work/lintian-tmp lintian --fail-on error,warning --display-info "$deb" 2>&1 \
+    | tee "$work/lintian.log" \
     || fail "lintian found errors or warnings"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"

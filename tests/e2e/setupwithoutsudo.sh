@@ -11,21 +11,30 @@ set -euo pipefail
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# Run as root, the test runs the set-up as another user, who must reach its
+# folder: the tests' temporary folder lies in the build folder, which may be
+# inside a home that only its owner can enter (root's is). So as root the
+# folder is made in /tmp, and goes when the script ends.
+place=$work
+if [ "$(id -u)" -eq 0 ]; then
+    place=$(mktemp -d -p /tmp)
+    trap 'rm -rf "$place"; cleanup' EXIT
+fi
 # A copy the other user can read wherever the sources lie.
-setup=$work/setup.sh
+setup=$place/setup.sh
 cp "$1" "$setup"
 
 fail() { echo "FAIL (set-up without sudo): $*" >&2; exit 1; }
 
-tools=$work/tools
+tools=$place/tools
 mkdir "$tools"
 for tool in bash env id grep; do
     ln -s "$(command -v "$tool")" "$tools/$tool"
 done
 printf '#!%s\nexit 1\n' "$(command -v bash)" >"$tools/dpkg-query"
-mkdir -m 1777 "$work/marks"
-printf '#!%s\ntouch %q\nexit 1\n' "$(command -v bash)" "$work/marks/apt-get-ran" >"$tools/apt-get"
-chmod 755 "$tools/dpkg-query" "$tools/apt-get" "$work"
+mkdir -m 1777 "$place/marks"
+printf '#!%s\ntouch %q\nexit 1\n' "$(command -v bash)" "$place/marks/apt-get-ran" >"$tools/apt-get"
+chmod 755 "$tools/dpkg-query" "$tools/apt-get" "$place"
 chmod 644 "$setup"
 
 user=()
@@ -39,7 +48,7 @@ for mode in play test; do
     [ "$(grep -c '' <<<"$output")" -eq 1 ] || fail "$mode: it said other than one line: $output"
     grep -qF "'bash $setup $mode' as root" <<<"$output" || fail "$mode: it said: $output"
     grep -qF "qt6-base-dev" <<<"$output" || fail "$mode: it did not name the missing packages: $output"
-    [ ! -e "$work/marks/apt-get-ran" ] || fail "$mode: it ran apt-get"
+    [ ! -e "$place/marks/apt-get-ran" ] || fail "$mode: it ran apt-get"
     echo "$mode: status $status: $output"
 done
 echo "PASS (set-up without sudo)"
