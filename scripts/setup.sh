@@ -28,9 +28,13 @@ package_packages=(dpkg-dev file)
 # locale the two-byte separator tests run in. dbus-daemon: dbus-run-session,
 # which gives a test that needs a session bus one of its own; at-spi2-core and
 # Python's bindings of it: what a screen reader hears, read over that bus.
+# libxcb1-dev: the start-up tests' watcher of the launcher's messages.
+# libxtst-dev and libxdamage-dev: the benchmark that presses from outside
+# through the X server and waits for the window's damage.
 test_packages=(
     libgtest-dev libbenchmark-dev libgif-dev locales
     dbus-daemon at-spi2-core python3-pyatspi python3-gi
+    libxcb1-dev libxtst-dev libxdamage-dev
     xvfb xauth xdotool xclip imagemagick fonts-dejavu-core x11-utils x11-xserver-utils
     weston openbox wmctrl
     clang libclang-rt-14-dev clang-format
