@@ -10,12 +10,18 @@
 # press, and the text's ink must then reach as far as "500" does. Then the
 # game still hears its keys: File > Exit ends it.
 #
-# usage: waylandedges.sh <path to knives> <weston's output scale> <QT_SCALE_FACTOR>
+# With "shm" last, Qt's Wayland client loads no client buffer integration
+# (QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none), as where there is no working
+# EGL: Qt 6.4 then draws no decoration at all, and the presses on the edges
+# must score all the same.
+#
+# usage: waylandedges.sh <path to knives> <weston's output scale> <QT_SCALE_FACTOR> [shm]
 set -euo pipefail
 
 knives=$1
 outputScale=$2
 qtScale=$3
+buffers=${4:-}
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
@@ -29,7 +35,7 @@ stop_weston() {
 }
 trap stop_weston EXIT
 
-what="output scale $outputScale, QT_SCALE_FACTOR $qtScale"
+what="output scale $outputScale, QT_SCALE_FACTOR $qtScale${buffers:+, $buffers buffers}"
 fail() {
     echo "FAIL (wayland edges, $what): $*" >&2
     for log in weston knives; do
@@ -39,6 +45,12 @@ fail() {
                 | tail -n 20 >&2
         fi
     done
+    if [ -n "${KNIVES_KEEP_LOGS:-}" ]; then
+        local kept
+        kept=$(mktemp -d -p "$KNIVES_KEEP_LOGS" "$(basename "$0" .sh).XXXXXX")
+        cp "$work"/*.log "$kept"/ 2>/dev/null || true
+        echo "--- the whole logs are in $kept" >&2
+    fi
     exit 1
 }
 
@@ -57,6 +69,11 @@ if [ -n "${LSAN_OPTIONS:-}" ]; then
     export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$suppressions"
     export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
 fi
+case "$buffers" in
+"") ;;
+shm) export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none ;;
+*) fail "unknown buffers \"$buffers\" (only \"shm\")" ;;
+esac
 
 export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 "$XDG_RUNTIME_DIR"
@@ -100,15 +117,21 @@ drawn() {
 poll 10 drawn || fail "the scene is not drawn at ${expectedWidth}x$expectedHeight (window colour over $box)"
 
 # Where xdotool's pointer lands on the screen is read back from the motions
-# the game is told, in the surface's logical pixels from the top-left of Qt's
-# decoration. That lies the decoration's left border (3 px) left of the
-# scene; its top lies the decoration's bottom border (3 px) above the scene's
-# bottom edge and the window's height, as the game told it, above that.
-read -r _ _ _ windowHeight < <(grep -o 'set_window_geometry([0-9, -]*)' "$work/knives.log" \
+# the game is told, in the surface's logical pixels from its top-left: the
+# top-left of Qt's decoration, where Qt draws one. That lies the
+# decoration's left border (3 px) left of the scene; its top lies the
+# decoration's bottom border (3 px) above the scene's bottom edge and the
+# window's height, as the game told it, above that. Without a decoration
+# the surface is only the menu bar and the scene, with no border around.
+read -r _ _ windowWidth windowHeight < <(grep -o 'set_window_geometry([0-9, -]*)' "$work/knives.log" \
     | tail -n 1 | sed 's/.*(//; s/)//; s/,//g')
 [ -n "${windowHeight:-}" ] || fail "the game told no window geometry"
-originX=$((sceneLeft - 3 * outputScale))
-originY=$((sceneTop + sceneHeight - (windowHeight - 3) * outputScale))
+# The two side borders together are 6 px; the scene's width is measured to a
+# device pixel.
+border=0
+[ $((windowWidth * outputScale - sceneWidth)) -le $((3 * outputScale)) ] || border=3
+originX=$((sceneLeft - border * outputScale))
+originY=$((sceneTop + sceneHeight - (windowHeight - border) * outputScale))
 pointer_lines() { grep -cs 'wl_pointer@[0-9]*\.\(motion\|enter\)(' "$work/knives.log" || true; }
 # The pointer's last position in the surface, "x y" with the fractions.
 motion() {
@@ -229,4 +252,5 @@ status=0
 wait "$pid" || status=$?
 pid=""
 [ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
-echo "PASS (wayland edges, $what: scene ${sceneWidth}x$sceneHeight at ($sceneLeft, $sceneTop), pointer offset ($offsetX, $offsetY))"
+echo "PASS (wayland edges, $what: scene ${sceneWidth}x$sceneHeight at ($sceneLeft, $sceneTop)," \
+    "decoration border $border px, pointer offset ($offsetX, $offsetY))"
