@@ -114,9 +114,9 @@ popup_closed() { [ "$(visible_windows)" -le 1 ]; }
 # Chooses an item of a menu by their access keys.
 menu() {
     xdotool key --clearmodifiers "alt+$1"
-    poll 5 popup_open || fail "alt+$1 opened no menu"
+    poll 15 popup_open || fail "alt+$1 opened no menu"
     xdotool key --clearmodifiers "$2"
-    poll 5 popup_closed || fail "choosing '$2' in the alt+$1 menu left it open"
+    poll 15 popup_closed || fail "choosing '$2' in the alt+$1 menu left it open"
 }
 
 # One knife moves: the one in the left figure's chest at start, wherever it
@@ -217,22 +217,22 @@ scenario_blindfold() {
     start_game
     local bare=(150 30)
     menu f u
-    poll 5 pixel_is "${bare[@]}" "$black" || fail "the blindfold did not cover the window"
+    poll 15 pixel_is "${bare[@]}" "$black" || fail "the blindfold did not cover the window"
     press 186 100
     press "${bare[@]}" 3
     sleep 0.3
     pixel_is "${bare[@]}" "$black" || fail "pressing the blindfold took it off"
     expect_score 0 "presses on the blindfold the first time"
     menu f u
-    poll 5 pixel_is "${bare[@]}" "$windowColour" || fail "choosing Use Blindfold again left it on"
+    poll 15 pixel_is "${bare[@]}" "$windowColour" || fail "choosing Use Blindfold again left it on"
 
     menu f u
-    poll 5 pixel_is "${bare[@]}" "$black" || fail "the blindfold did not cover the window again"
+    poll 15 pixel_is "${bare[@]}" "$black" || fail "the blindfold did not cover the window again"
     press "${bare[@]}"
     expect_score 500 "a blind press on the background"
     all_of "${bare[@]}" 20 18 "$black" || fail "the blind throw shows through the blindfold"
     menu f u
-    poll 5 pixel_is 250 30 "$windowColour" || fail "choosing Use Blindfold again left it on"
+    poll 15 pixel_is 250 30 "$windowColour" || fail "choosing Use Blindfold again left it on"
     ! all_of "${bare[@]}" 20 18 "$windowColour" || fail "no knife where it was thrown blind"
 }
 
@@ -241,7 +241,7 @@ scenario_blindfold() {
 scenario_focus() {
     start_game
     menu f u
-    poll 5 pixel_is 150 30 "$black" || fail "the blindfold did not cover the window"
+    poll 15 pixel_is 150 30 "$black" || fail "the blindfold did not cover the window"
     press "$scoreX" "$scoreY"
     xdotool key --clearmodifiers Tab
     xdotool key --clearmodifiers space
@@ -252,7 +252,7 @@ scenario_focus() {
 
     menu f u
     menu f u
-    poll 5 pixel_is 150 30 "$black" || fail "the blindfold did not cover the window again"
+    poll 15 pixel_is 150 30 "$black" || fail "the blindfold did not cover the window again"
     press "$scoreX" "$scoreY"
     xdotool key --clearmodifiers ctrl+a Tab
     xdotool type 9

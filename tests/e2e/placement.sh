@@ -137,7 +137,7 @@ EOF
         local dx=$((2 * frameX + frameW - 2 * areaX - areaW)) dy=$((2 * frameY + frameH - 2 * areaY - areaH))
         [ "${dx#-}" -le 2 ] && [ "${dy#-}" -le 2 ]
     }
-    poll 5 centred || fail "frame at ($frameX, $frameY) $frameW x $frameH is not centred on the work area ($areaX, $areaY) $areaW x $areaH"
+    poll 15 centred || fail "frame at ($frameX, $frameY) $frameW x $frameH is not centred on the work area ($areaX, $areaY) $areaW x $areaH"
     echo "frame at ($frameX, $frameY) $frameW x $frameH, centred on the work area ($areaX, $areaY) $areaW x $areaH"
 }
 

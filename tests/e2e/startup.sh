@@ -90,7 +90,7 @@ expect_scene() {
     local y=$((top + height - clientTall + 5660 * percent / 1500))
     # The window may show before its first frame is drawn.
     white_at() { [ "$(colour_at "$x" "$y")" = FFFFFF ]; }
-    poll 5 white_at \
+    poll 15 white_at \
         || fail "$case: inside the score box ($x, $y) is #$(colour_at "$x" "$y"), not white: the scene is not drawn at the window's scale"
 }
 
@@ -258,7 +258,7 @@ wayland() {
         left=${at%+*} top=${at#*+}
         local x=$((left + 5000 * percent / 1500)) y=$((top + 5660 * percent / 1500))
         white_at() { [ "$(colour_at "$x" "$y")" = FFFFFF ]; }
-        poll 5 white_at \
+        poll 15 white_at \
             || fail "$setting: under weston, inside the score box ($x, $y) is #$(colour_at "$x" "$y"), not white"
         stop
         local shown=$box

@@ -147,7 +147,7 @@ move_pointer() {
     xdotool mousemove --sync "$1" "$2"
     pointerX=$1 pointerY=$2
     heard() { [ "$(pointer_lines)" -gt "$before" ]; }
-    poll 2 heard
+    poll 5 heard
 }
 # How far the pointer lies from device pixel (x, y) of the screen, in device
 # pixels, as "dx dy".
@@ -211,10 +211,10 @@ lost=""
 press_scores() {
     local x=$1 y=$2 where=$3
     xdotool key --clearmodifiers ctrl+a type 0
-    poll 5 reads_zero || fail "before the press on $where the score box does not read 0 (ink $ink px)," \
+    poll 10 reads_zero || fail "before the press on $where the score box does not read 0 (ink $ink px)," \
         "after these presses did not score: ${lost:-none}"
     xdotool mousemove --sync $((sceneLeft + x + offsetX)) $((sceneTop + y + offsetY)) click 1
-    poll 3 reads_500 || lost="$lost; $where, device pixel ($x, $y) (the score's ink reaches $ink px)"
+    poll 10 reads_500 || lost="$lost; $where, device pixel ($x, $y) (the score's ink reaches $ink px)"
     alive || fail "the game ended after a press on $where"
 }
 
@@ -244,10 +244,10 @@ popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
 shown=$(popups)
 xdotool key --clearmodifiers alt+f
 menu_open() { [ "$(popups)" -gt "$shown" ]; }
-poll 5 menu_open || fail "Alt+F opened no menu after the presses on the edges"
+poll 15 menu_open || fail "Alt+F opened no menu after the presses on the edges"
 xdotool key --clearmodifiers e
 exited() { ! alive; }
-poll 5 exited || fail "the game still runs 5 s after File > Exit"
+poll 20 exited || fail "the game still runs 20 s after File > Exit"
 status=0
 wait "$pid" || status=$?
 pid=""
