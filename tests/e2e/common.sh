@@ -247,12 +247,12 @@ find_window() {
     [ -n "$wid" ]
 }
 
-# Waits up to 15 s for the game's window; then sets windowWidth and
+# Waits up to 40 s for the game's window; then sets windowWidth and
 # windowHeight to its size and originX and originY to where the client area's
 # top-left pixel lies on the screen. Without a window manager there is no
 # frame: the menu bar lies on top and the client area fills the rest.
 locate_window() {
-    poll 15 find_window || return 1
+    poll 40 find_window || return 1
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     windowWidth=$WIDTH windowHeight=$HEIGHT

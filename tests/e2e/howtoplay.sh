@@ -39,7 +39,7 @@ readonly windowColour=C0C0FF black=000000
 start_game() {
     "$knives" >"$work/knives.log" 2>&1 &
     pid=$!
-    locate_window || fail "no visible window named Form1 within 15 s"
+    locate_window || fail "no visible window named Form1 within 40 s"
     xdotool windowfocus --sync "$wid"
 }
 

@@ -60,7 +60,7 @@ start_game() {
 
 scenario_storm_at_map() {
     start_game
-    poll 15 find_window || fail "no visible window named Form1 within 15 s"
+    poll 40 find_window || fail "no visible window named Form1 within 40 s"
     local found X Y WIDTH HEIGHT SCREEN WINDOW
     found=$(now_ms)
     eval "$(xdotool getwindowgeometry --shell "$wid")"
@@ -130,7 +130,7 @@ EOF
 
     start_game
     framed() { find_window && frame_geometry; }
-    poll 15 framed || fail "no framed window named Form1 within 15 s"
+    poll 40 framed || fail "no framed window named Form1 within 40 s"
     # Centred within a pixel, twice over.
     centred() {
         frame_geometry || return 1

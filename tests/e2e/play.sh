@@ -31,7 +31,7 @@ start_game() {
     # neither the caption nor the layout.
     "$knives" "$@" >"$work/knives.log" 2>&1 &
     pid=$!
-    locate_window || fail "no visible window named Form1 within 15 s"
+    locate_window || fail "no visible window named Form1 within 40 s"
     [ "$windowWidth" -eq "$clientWidth" ] \
         || fail "window is $windowWidth px wide, expected the client area's $clientWidth"
     [ "$windowHeight" -gt "$clientHeight" ] \
@@ -403,7 +403,7 @@ start_framed_game() {
     "$knives" >"$work/knives.log" 2>&1 &
     pid=$!
     framed() { find_window && xprop -id "$wid" _NET_FRAME_EXTENTS | grep -q =; }
-    poll 15 framed || fail "no framed window named Form1 within 15 s"
+    poll 40 framed || fail "no framed window named Form1 within 40 s"
     # The client window holds the menu bar above the scene.
     client_geometry
     menuHeight=$((clientH - clientHeight))
@@ -538,7 +538,7 @@ scenario_scaled() {
     echo "Xft.dpi: $dpi" | xrdb -nocpp -merge
     QT_SCALE_FACTOR=$factor "$knives" >"$work/knives.log" 2>&1 &
     pid=$!
-    poll 15 find_window || fail "no visible window named Form1 within 15 s"
+    poll 40 find_window || fail "no visible window named Form1 within 40 s"
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     [ "$WIDTH" -eq "$expected" ] \

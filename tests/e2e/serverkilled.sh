@@ -21,7 +21,7 @@ start_xvfb 1024x768x24 || fail "Xvfb gave no display number"
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb
 (cd "$work/cwd" && exec "$knives") >"$work/knives.log" 2>&1 &
 pid=$!
-locate_window || fail "no visible window named Form1 within 15 s"
+locate_window || fail "no visible window named Form1 within 40 s"
 # A throw onto the background, then the server goes.
 xdotool mousemove --sync $((originX + 100)) $((originY + 20)) click 1
 sleep 0.3

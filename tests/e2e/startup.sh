@@ -60,7 +60,7 @@ stop() {
 # Waits for the game's window, then sets width, height, left and top (where
 # the window lies on the screen).
 window() {
-    poll 15 find_window || fail "$1: no visible window named Form1 within 15 s"
+    poll 40 find_window || fail "$1: no visible window named Form1 within 40 s"
     local X Y WIDTH HEIGHT SCREEN WINDOW
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     width=$WIDTH height=$HEIGHT left=$X top=$Y

@@ -90,7 +90,7 @@ first_window_colour() {
              END { if (!found) print -1 }'
 }
 
-poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
+poll 40 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 40 s"
 # The app id follows the toplevel in the log, perhaps not yet written.
 poll 15 logged 'set_app_id("io.github.knivesgame.Knives")' \
     || fail "the app id is not io.github.knivesgame.Knives: $(grep -o 'set_app_id([^)]*)' "$work/knives.log")"

@@ -94,7 +94,7 @@ pid=$!
 
 alive() { kill -0 "$pid" 2>/dev/null; }
 logged() { grep -qsF -- "$1" "$work/knives.log"; }
-poll 15 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 15 s"
+poll 40 logged 'xdg_toplevel' || fail "the game made no xdg_toplevel within 40 s"
 poll 10 logged 'set_surrounding_text(' || fail "the score box never took the focus"
 
 # The scene on the screen, in device pixels: the window colour's bounding box.

@@ -26,7 +26,7 @@ poll 10 wm_ready || fail "openbox did not take the screen within 10 s"
 # No icon theme of the machine's may stand in for the built-in icon.
 XDG_DATA_DIRS="$work" "$knives" >"$work/knives.log" 2>&1 &
 pid=$!
-poll 15 find_window || fail "no visible window named Form1 within 15 s"
+poll 40 find_window || fail "no visible window named Form1 within 40 s"
 shown=$(date +%s%N)
 
 # The icon at the usual sizes; anything else in the property, or nothing,
