@@ -130,6 +130,14 @@ read -r _ _ windowWidth windowHeight < <(grep -o 'set_window_geometry([0-9, -]*)
 # device pixel.
 border=0
 [ $((windowWidth * outputScale - sceneWidth)) -le $((3 * outputScale)) ] || border=3
+# Where Qt decorates the window, the game lays its three edge strips as
+# subsurfaces once the window is up; on a busy machine that can come after
+# the scene's first frame, and until then an edge press is lost as it was
+# before the strips. The test presses once they are there.
+strips() { [ "$(grep -c 'get_subsurface(' "$work/knives.log")" -ge 3 ]; }
+if [ "$border" -ne 0 ]; then
+    poll 40 strips || fail "the game laid no edge strips within 40 s"
+fi
 originX=$((sceneLeft - border * outputScale))
 originY=$((sceneTop + sceneHeight - (windowHeight - border) * outputScale))
 pointer_lines() { grep -cs 'wl_pointer@[0-9]*\.\(motion\|enter\)(' "$work/knives.log" || true; }
