@@ -14,6 +14,8 @@
 #   ms after the last has taken; then the window has the size the compositor gave it or, in neither
 #   state, the size it had at start, it is drawn, the compositor still hears
 #   the score box's text, and a press scores.
+#   stalled: weston stops for 300 ms, longer than Qt waits for a frame, and a
+#   maximise toggle comes meanwhile; six times: the game answers each state.
 #
 # KNIVES_WESTON_DEBUG=server logs weston's side of the protocol too.
 set -euo pipefail
@@ -226,6 +228,30 @@ scenario_random() {
     exit 0
 }
 [ "$scenario" = random ] && scenario_random
+
+# A compositor that stalls, as on a busy machine: weston stopped for longer
+# than Qt waits for a frame to be answered (100 ms), and a maximise key sent
+# meanwhile, so that the configure comes while the game still waits.
+scenario_stalled() {
+    local westonPid=${helpers[-1]} i before keys=""
+    window_surfaces || fail "the game made no xdg_surface"
+    settled 0 || fail "the window has not settled within 10 s of its first configure: $(state_history)"
+    xdotool mousemove --sync 5 5
+    for ((i = 0; i < 6; i++)); do
+        keys="${keys}m"
+        before=$(configures)
+        kill -STOP "$westonPid"
+        sleep 0.3
+        xdotool key --clearmodifiers super+shift+m
+        sleep 0.1
+        kill -CONT "$westonPid"
+        settled "$before" 10 || fail "after '$keys' with weston stalled the state change has not taken: $(state_history)"
+        alive || fail "the game ended after '$keys' with weston stalled"
+    done
+    echo "PASS (wayland stalled: '$keys')"
+    exit 0
+}
+[ "$scenario" = stalled ] && scenario_stalled
 
 # Weston's key bindings Super+Shift+M and Super+Shift+F toggle the focused
 # window's maximised and fullscreen states; keys reach weston while the

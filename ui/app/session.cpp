@@ -4,6 +4,7 @@
 
 #include "ui/app/scaleenvironment.h"
 #include "ui/platform/platform.h"
+#include "ui/platform/waylandframecallbacks.h"
 
 #include <QByteArray>
 #include <QList>
@@ -273,6 +274,7 @@ bool Session::open() {
     // What there is to say about the scale settings is said only once the
     // platform has opened, like everything else said meanwhile.
     const QStringList scaleNotes = prepareScaleEnvironment(m_argv[0]);
+    answerEveryWaylandConfigure();
     OpeningMessages& messages = openingMessages();
     const QtMessageHandler previous = qInstallMessageHandler(holdOpeningMessage);
     holdStderr(messages);
