@@ -33,26 +33,9 @@ fail() { fail_with_logs "$@"; }
 
 readonly outputWidth=1000 outputHeight=740 windowColour=C0C0FF
 
-# In the sanitizer pass Qt's Wayland client leaves a little memory to the end
-# of the process (wayland-lsan.supp), and the EGL driver it loads is unloaded
-# before LeakSanitizer looks, leaving reports that no suppression can name;
-# without it the widgets draw into shared memory just the same.
-if [ -n "${LSAN_OPTIONS:-}" ]; then
-    suppressions=$work/lsan.supp
-    existing=$(sed -nE 's/^(.*:)?suppressions=([^:]*).*/\2/p' <<<"$LSAN_OPTIONS")
-    cat ${existing:+"$existing"} "$(dirname "${BASH_SOURCE[0]}")/wayland-lsan.supp" >"$suppressions"
-    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$suppressions"
-    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
-fi
-
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
-WAYLAND_DEBUG=${KNIVES_WESTON_DEBUG:-} weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
-    --width=$outputWidth --height=$outputHeight >"$work/weston.log" 2>&1 &
-helpers+=($!)
-socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
-poll 10 socket_ready || fail "weston opened no socket within 10 s"
+# shellcheck source=weston.sh
+source "$(dirname "${BASH_SOURCE[0]}")/weston.sh"
+WAYLAND_DEBUG=${KNIVES_WESTON_DEBUG:-} start_weston -- --width=$outputWidth --height=$outputHeight
 
 WAYLAND_DISPLAY=knives QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 \
     env -u DISPLAY -u QT_SCALE_FACTOR "$knives" >"$work/knives.log" 2>&1 &
@@ -233,7 +216,7 @@ scenario_random() {
 # than Qt waits for a frame to be answered (100 ms), and a maximise key sent
 # meanwhile, so that the configure comes while the game still waits.
 scenario_stalled() {
-    local westonPid=${helpers[-1]} i before keys=""
+    local i before keys=""
     window_surfaces || fail "the game made no xdg_surface"
     settled 0 || fail "the window has not settled within 10 s of its first configure: $(state_history)"
     xdotool mousemove --sync 5 5
@@ -334,33 +317,11 @@ knife_and_score() {
 poll 15 knife_and_score \
     || fail "after the press: the score's ink reaches ${after:-?} px (not three digits), or no knife where it landed"
 
-# File > Exit by its access keys ends the game with status 0.
-popups() { grep -c '^\[[ 0-9.]*\] xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
-dismissed() { grep -c 'xdg_popup@[0-9]*\.popup_done' "$work/knives.log" || true; }
-# Open once the compositor placed the menu and it covers the scene's top-left.
-menu_open() {
-    [ "$(popups)" -gt "$shown" ] || return 1
+# File > Exit by its access keys ends the game with status 0, once the
+# compositor placed the menu and it covers the scene's top-left.
+menu_shown() {
     import -silent -window root "$shot"
     [ "$(colour $((sceneLeft + 40)) $((sceneTop + 15)))" != "$windowColour" ]
 }
-# Weston grants a menu's grab only for the latest key event: when the game,
-# slow under load, asks for it after Alt's release has come, weston closes
-# the menu at once, as a player who let go too soon would see it; the keys
-# are pressed again.
-menu_open_or_dismissed() { menu_open || [ "$(dismissed)" -gt "$closed" ]; }
-for try in 1 2 3; do
-    shown=$(popups) closed=$(dismissed)
-    xdotool key --clearmodifiers alt+f
-    poll 15 menu_open_or_dismissed || fail "Alt+F opened no menu"
-    menu_open && break
-    echo "weston closed the menu at once (try $try), pressing Alt+F again"
-done
-menu_open || fail "Alt+F opened no menu that weston let stay open, in 3 tries"
-xdotool key --clearmodifiers e
-exited() { ! alive; }
-poll 15 exited || fail "the game still runs 15 s after File > Exit"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
+exit_by_menu
 echo "PASS (wayland $scenario)"

@@ -25,15 +25,6 @@ buffers=${4:-}
 
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-westonPid=""
-stop_weston() {
-    if [ -n "$westonPid" ]; then
-        kill "$westonPid" 2>/dev/null || true
-        wait "$westonPid" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap stop_weston EXIT
 
 what="output scale $outputScale, QT_SCALE_FACTOR $qtScale${buffers:+, $buffers buffers}"
 fail() {
@@ -60,31 +51,17 @@ start_xvfb "$((outputWidth * outputScale + 16))x$((outputHeight * outputScale + 
     || fail "Xvfb gave no display number"
 export DISPLAY=":$display"
 
-# In the sanitizer pass, as in wayland.sh: what Qt's Wayland client leaves to
-# the end of the process is suppressed, and no EGL driver is loaded.
-if [ -n "${LSAN_OPTIONS:-}" ]; then
-    suppressions=$work/lsan.supp
-    existing=$(sed -nE 's/^(.*:)?suppressions=([^:]*).*/\2/p' <<<"$LSAN_OPTIONS")
-    cat ${existing:+"$existing"} "$(dirname "${BASH_SOURCE[0]}")/wayland-lsan.supp" >"$suppressions"
-    export LSAN_OPTIONS="$LSAN_OPTIONS:suppressions=$suppressions"
-    export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none
-fi
+# shellcheck source=weston.sh
+source "$(dirname "${BASH_SOURCE[0]}")/weston.sh"
 case "$buffers" in
 "") ;;
 shm) export QT_WAYLAND_CLIENT_BUFFER_INTEGRATION=none ;;
 *) fail "unknown buffers \"$buffers\" (only \"shm\")" ;;
 esac
 
-export XDG_RUNTIME_DIR=$work/runtime
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 # No on-screen keyboard: it would cover the window's lower part.
-printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n[input-method]\npath=/bin/true\n' \
-    >"$work/weston.ini"
-weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
-    --width=$outputWidth --height=$outputHeight --scale="$outputScale" >"$work/weston.log" 2>&1 &
-westonPid=$!
-socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
-poll 10 socket_ready || fail "weston opened no socket within 10 s"
+start_weston '[input-method]' 'path=/bin/true' -- \
+    --width=$outputWidth --height=$outputHeight --scale="$outputScale"
 
 # Qt draws its own decoration unless told not to, which is what is tested.
 WAYLAND_DISPLAY=knives QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=1 QT_SCALE_FACTOR=$qtScale \
@@ -248,17 +225,6 @@ press_scores "$right" "$bottom" "the bottom-right corner"
 
 # The keys still reach the window after a press on its edge: File > Exit by
 # its access keys ends the game with status 0.
-popups() { grep -c 'xdg_popup@[0-9]*\.configure' "$work/knives.log" || true; }
-shown=$(popups)
-xdotool key --clearmodifiers alt+f
-menu_open() { [ "$(popups)" -gt "$shown" ]; }
-poll 15 menu_open || fail "Alt+F opened no menu after the presses on the edges"
-xdotool key --clearmodifiers e
-exited() { ! alive; }
-poll 20 exited || fail "the game still runs 20 s after File > Exit"
-status=0
-wait "$pid" || status=$?
-pid=""
-[ "$status" -eq 0 ] || fail "File > Exit ended the game with status $status"
+exit_by_menu
 echo "PASS (wayland edges, $what: scene ${sceneWidth}x$sceneHeight at ($sceneLeft, $sceneTop)," \
     "decoration border $border px, pointer offset ($offsetX, $offsetY))"

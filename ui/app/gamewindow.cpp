@@ -3,10 +3,14 @@
 #include "ui/app/gamewindow.h"
 
 #include "ui/app/windowicon.h"
+#include "ui/platform/waylandclose.h"
 #include "ui/scenewidget.h"
 
 namespace ui {
 
-GameWindow::GameWindow() { setIconAfterFirstFrame(this, sceneWidget()); }
+GameWindow::GameWindow() {
+    setIconAfterFirstFrame(this, sceneWidget());
+    closeWithoutHidingOnWayland(*this);
+}
 
 } // namespace ui

@@ -16,6 +16,9 @@ int main(int, char* argv[]) {
         ui::GameWindow window;
         window.start();
         status = QApplication::exec();
+        // Under Wayland this leaves at once, with the window still up (see
+        // waylandclose.h); elsewhere the window is taken down as main returns.
+        return session.leave(status);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "knives: %s\n", error.what());
     }
