@@ -31,10 +31,22 @@ fail() {
     exit 1
 }
 
-start_xvfb 1600x1200x24 || fail "Xvfb gave no display number"
 # The server resets whenever its last client leaves, and refuses new ones
-# meanwhile; one client stays throughout, and ends with the server.
-DISPLAY=":$display" "$watch" 3600 >/dev/null &
+# meanwhile; one client stays throughout, and ends with the server. A server
+# that lets in no first client is ended and another started (seen once, under
+# load: every later start of the game then met a server resetting).
+for try in 1 2 3; do
+    start_xvfb 1600x1200x24 || fail "Xvfb gave no display number"
+    DISPLAY=":$display" "$watch" 3600 >"$work/keeper" 2>&1 &
+    keeper=$!
+    poll 10 grep -q listening "$work/keeper" && break
+    echo "try $try: the first client got no connection: $(cat "$work/keeper")" | tee -a "$work/xvfb.log" >&2
+    stop_process "$keeper"
+    stop_process "$server"
+    server=""
+done
+grep -q listening "$work/keeper" || fail "no X server let in a first client in 3 tries"
+helpers+=("$keeper")
 mkdir -m 700 "$work/runtime"
 export DISPLAY=":$display" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$work/runtime"
 unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI QT_AUTO_SCREEN_SCALE_FACTOR \
