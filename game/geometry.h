@@ -26,6 +26,7 @@ struct RectF {
 inline constexpr std::int16_t kHighestKnifeNumber = 32767;
 
 // Twips are 1/1440 inch: fifteen to a pixel at 96 dots per inch.
-inline constexpr float kTwipsPerPixel = 15.0f;
+inline constexpr double kTwipsPerInch = 1440.0;
+inline constexpr float kTwipsPerPixel = static_cast<float>(kTwipsPerInch / 96.0);
 
 } // namespace game

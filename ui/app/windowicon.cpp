@@ -19,12 +19,9 @@ namespace ui {
 
 namespace {
 
-// The largest picture the window icon carries. X11 hands window managers
-// every picture of it in _NET_WM_ICON, for title bars, task bars and window
-// switchers, and Qt copies them all while the event loop waits; a 256-pixel
-// picture alone held the loop some 1 ms. A desktop that shows the icon larger
-// takes it from the theme by the desktop id.
-constexpr int kLargestWindowIcon = 128;
+// The largest picture the window icon carries, as the build chose it (see
+// ui/app/CMakeLists.txt): the built-in icon was baked up to this size.
+constexpr int kLargestWindowIcon = KNIVES_LARGEST_WINDOW_ICON;
 
 // The built-in icon, every hicolor size up to kLargestWindowIcon, from the
 // pixels baked into the game.
