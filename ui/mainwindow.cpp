@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/mainwindow.h"
 
+#include "ui/platform/brokeninvariant.h"
 #include "ui/platform/pressseam.h"
 #include "ui/platform/windowplacement.h"
 #include "ui/scenewidget.h"
@@ -16,6 +17,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <exception>
 #include <iterator>
 #include <utility>
 
@@ -159,7 +161,13 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::runCommand(game::SceneChanges (game::MenuCommands::*command)()) {
-    refresh((m_commands.*command)());
+    // The model throws only on an invariant it broke itself, and Qt cannot
+    // carry the exception out of the menu's signal; the game ends here.
+    try {
+        refresh((m_commands.*command)());
+    } catch (const std::exception& error) {
+        endOnBrokenInvariant(error);
+    }
 }
 
 void MainWindow::refresh(const game::SceneChanges& changes) {

@@ -320,6 +320,27 @@ TEST_F(DevicePixels, PressesOnTheLastDevicePixelsReachTheBackground) {
     }
 }
 
+// The first device column and row past the client area, and the corner where
+// they meet: where the client area ends on a device pixel's edge, the pixel
+// beyond has its corner on that edge, and a press there (the platform reports
+// one under a grab) is outside the scene, though on the edge of its rectangle.
+TEST_F(DevicePixels, PressesOnePastTheClientAreaThrowNothing) {
+    const QPointF origin = clientOrigin() * ratio();
+    const int columnPast = qCeil(origin.x() + view()->width() * ratio() - 1e-9);
+    const int rowPast = qCeil(origin.y() + view()->height() * ratio() - 1e-9);
+    struct Probe {
+        const char* where;
+        QPoint device;
+    };
+    for (const Probe& probe : {Probe{"corner past", {columnPast, rowPast}},
+                               Probe{"column past", {columnPast, deviceAt(300, false)}},
+                               Probe{"row past", {deviceAt(5310, true), rowPast}}}) {
+        EXPECT_FALSE(pressDevice(probe.device)) << probe.where << " at device " << probe.device.x()
+                                                << "," << probe.device.y() << ", ratio " << ratio();
+    }
+    EXPECT_FALSE(scene().hasKnife(1)) << "a press past the client area threw a knife";
+}
+
 // A pen press and release at a position in the window's logical pixels, as
 // the platform hands them to the window, followed by the mouse press and
 // release Qt makes of them when nothing takes the pen's; whether anything
