@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -83,6 +84,22 @@ MainWindow::MainWindow(QWidget* parent)
                                       QPointF position) { view->press(button, shift, position); });
     m_placement = new WindowPlacement(this);
     showCheckMarks();
+}
+
+MainWindow::~MainWindow() {
+    // Hidden first, so that the score box hears of its focus leaving (and
+    // types what an input method was composing) while the scene is whole;
+    // left to QWidget's destructor, that would come after the members ended.
+    // Then what refers to the model goes: the seam presses the client area,
+    // and the menu's items run commands.
+    hide();
+    delete m_presses;
+    m_presses = nullptr;
+    delete m_view;
+    m_view = nullptr;
+    for (QObject* sender :
+         std::initializer_list<QObject*>{m_violentAct, m_blindFoldAct, m_exitAct, m_fileMenu})
+        sender->disconnect(this);
 }
 
 game::NumericText MainWindow::systemNumericText() {

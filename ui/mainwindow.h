@@ -29,6 +29,8 @@ class MainWindow : public QMainWindow, public game::WindowHost {
 public:
     // Builds the scene, loads the pictures and creates the window, hidden.
     explicit MainWindow(QWidget* parent = nullptr);
+    // Takes down everything that refers to the model first, while it is whole.
+    ~MainWindow() override;
 
     // Centres the window on its screen, shows it and puts the focus into the
     // score box.
@@ -63,6 +65,9 @@ private:
     // Hands the platform window, once there is one, to what watches it.
     void watchPlatformWindow();
 
+    // The model. Being members, they end before QWidget's destructor takes
+    // the child widgets down, so ~MainWindow takes first whatever refers to
+    // them.
     game::Scene m_scene;
     pictures::PictureStore m_store;
     game::GameRules m_rules;

@@ -7,6 +7,7 @@
 
 #include "game/gamerules.h"
 #include "game/pointerrouter.h"
+#include "ui/platform/pressseam.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,28 @@ TEST_F(DevicePixels, PressesOnePastTheClientAreaThrowNothing) {
                                                 << "," << probe.device.y() << ", ratio " << ratio();
     }
     EXPECT_FALSE(scene().hasKnife(1)) << "a press past the client area threw a knife";
+}
+
+// A press whose handler throws ends the game with one line, rather than
+// unwinding through Qt's event delivery: the model throws only on a broken
+// invariant, so the fault is planted in the handler.
+TEST(BrokenInvariantDeathTest, PressEndsTheGameWithOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QWidget window;
+            window.resize(100, 100);
+            auto* scene = new QWidget(&window);
+            scene->setGeometry(0, 0, 100, 100);
+            PressSeam seam(&window, scene, [](game::MouseButton, game::ShiftState, QPointF) {
+                throw std::logic_error("a planted fault");
+            });
+            window.show();
+            seam.watch(window.windowHandle());
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        },
+        ::testing::ExitedWithCode(1),
+        "knives: the game broke its own rules and ends: a planted fault\n");
 }
 
 // A pen press and release at a position in the window's logical pixels, as

@@ -2,9 +2,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/gamewindow.h"
 #include "ui/app/session.h"
+#include "ui/platform/brokeninvariant.h"
 
-#include <cstdio>
 #include <exception>
+#include <optional>
 
 int main(int, char* argv[]) {
     ui::Session session(argv[0]);
@@ -12,12 +13,18 @@ int main(int, char* argv[]) {
         return 1;
     }
     int status = 1;
-    try {
-        ui::GameWindow window;
-        window.start();
+    {
+        // The model throws only on an invariant it broke itself. Once the
+        // event loop runs, the press or the menu command that found one ends
+        // the game; here nothing of Qt's lies between the throw and the catch.
+        std::optional<ui::GameWindow> window;
+        try {
+            window.emplace();
+        } catch (const std::exception& error) {
+            ui::endOnBrokenInvariant(error);
+        }
+        window->start();
         status = QApplication::exec();
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "knives: %s\n", error.what());
     }
     return session.leave(status);
 }
