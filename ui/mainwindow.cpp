@@ -113,6 +113,7 @@ void MainWindow::start() {
     ensurePolished();
     resize(sizeHint());
     m_placement->beforeShow();
+    m_waylandStates.beforeShow();
     show();
     watchPlatformWindow();
     m_placement->afterShow();
@@ -131,6 +132,7 @@ bool MainWindow::event(QEvent* event) {
         if (event->type() == QEvent::WinIdChange)
             watchPlatformWindow();
         m_placement->windowEvent(event);
+        m_waylandStates.windowEvent(event);
     }
     return QMainWindow::event(event);
 }

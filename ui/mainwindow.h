@@ -8,6 +8,7 @@
 #include "game/scene.h"
 #include "game/windowhost.h"
 #include "pictures/picturestore.h"
+#include "ui/platform/waylandwindowstates.h"
 
 #include <QMainWindow>
 
@@ -76,6 +77,7 @@ private:
     SceneWidget* m_view = nullptr;
     PressSeam* m_presses = nullptr;
     WindowPlacement* m_placement = nullptr;
+    WaylandWindowStates m_waylandStates{this};
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_gameMenu = nullptr;
