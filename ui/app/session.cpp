@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/session.h"
 
-#include "ui/app/scaleenvironment.h"
 #include "ui/platform/platform.h"
+#include "ui/platform/scaleenvironment.h"
 
 #include <QByteArray>
 #include <QList>
