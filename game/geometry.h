@@ -25,7 +25,9 @@ struct RectF {
 // Knives are numbered 1 to this, 16-bit and signed; the template knife is 0.
 inline constexpr std::int16_t kHighestKnifeNumber = 32767;
 
-// Twips are 1/1440 inch: fifteen to a pixel at 96 dots per inch.
-inline constexpr float kTwipsPerPixel = 15.0f;
+// The model measures in twips, this many to the inch: fifteen to a pixel at
+// 96 dots per inch.
+inline constexpr double kTwipsPerInch = 1440.0;
+inline constexpr float kTwipsPerPixel = static_cast<float>(kTwipsPerInch / 96.0);
 
 } // namespace game

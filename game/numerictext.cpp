@@ -63,8 +63,9 @@ std::optional<double> NumericText::TextToNumber(std::string_view text) const {
     text = trimBlanks(text);
 
     // Rewrite the number in the one form from_chars reads, checking the shape as
-    // we go: from_chars alone would take "inf", "nan" and hexadecimal. A
-    // mantissa without digits is left for from_chars to refuse.
+    // we go: from_chars alone would take "inf" and "nan", and refuse a leading
+    // "+" and any separator but ".". A mantissa without digits is left for
+    // from_chars to refuse.
     std::string plain;
     plain.reserve(text.size() + 1);
     std::size_t i = 0;

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/mainwindow.h"
 
+#include "ui/platform/brokeninvariant.h"
 #include "ui/platform/pressseam.h"
 #include "ui/platform/windowplacement.h"
 #include "ui/scenewidget.h"
@@ -16,6 +17,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <exception>
+#include <initializer_list>
 #include <iterator>
 #include <utility>
 
@@ -83,6 +86,22 @@ MainWindow::MainWindow(QWidget* parent)
     showCheckMarks();
 }
 
+MainWindow::~MainWindow() {
+    // Hidden first, so that the score box hears of its focus leaving (and
+    // types what an input method was composing) while the scene is whole;
+    // left to QWidget's destructor, that would come after the members ended.
+    // Then what refers to the model goes: the seam presses the client area,
+    // and the menu's items run commands.
+    hide();
+    delete m_presses;
+    m_presses = nullptr;
+    delete m_view;
+    m_view = nullptr;
+    for (QObject* sender :
+         std::initializer_list<QObject*>{m_violentAct, m_blindFoldAct, m_exitAct, m_fileMenu})
+        sender->disconnect(this);
+}
+
 game::NumericText MainWindow::systemNumericText() {
     return game::NumericText(QLocale::system().decimalPoint().toStdString());
 }
@@ -94,6 +113,7 @@ void MainWindow::start() {
     ensurePolished();
     resize(sizeHint());
     m_placement->beforeShow();
+    m_waylandStates.beforeShow();
     show();
     watchPlatformWindow();
     m_placement->afterShow();
@@ -112,6 +132,7 @@ bool MainWindow::event(QEvent* event) {
         if (event->type() == QEvent::WinIdChange)
             watchPlatformWindow();
         m_placement->windowEvent(event);
+        m_waylandStates.windowEvent(event);
     }
     return QMainWindow::event(event);
 }
@@ -159,7 +180,13 @@ void MainWindow::createMenus() {
 }
 
 void MainWindow::runCommand(game::SceneChanges (game::MenuCommands::*command)()) {
-    refresh((m_commands.*command)());
+    // The model throws only on an invariant it broke itself, and Qt cannot
+    // carry the exception out of the menu's signal; the game ends here.
+    try {
+        refresh((m_commands.*command)());
+    } catch (const std::exception& error) {
+        endOnBrokenInvariant(error);
+    }
 }
 
 void MainWindow::refresh(const game::SceneChanges& changes) {

@@ -8,6 +8,7 @@
 #include "game/scene.h"
 #include "game/windowhost.h"
 #include "pictures/picturestore.h"
+#include "ui/platform/waylandwindowstates.h"
 
 #include <QMainWindow>
 
@@ -29,6 +30,8 @@ class MainWindow : public QMainWindow, public game::WindowHost {
 public:
     // Builds the scene, loads the pictures and creates the window, hidden.
     explicit MainWindow(QWidget* parent = nullptr);
+    // Takes down everything that refers to the model first, while it is whole.
+    ~MainWindow() override;
 
     // Centres the window on its screen, shows it and puts the focus into the
     // score box.
@@ -63,6 +66,9 @@ private:
     // Hands the platform window, once there is one, to what watches it.
     void watchPlatformWindow();
 
+    // The model. Being members, they end before QWidget's destructor takes
+    // the child widgets down, so ~MainWindow takes first whatever refers to
+    // them.
     game::Scene m_scene;
     pictures::PictureStore m_store;
     game::GameRules m_rules;
@@ -71,6 +77,7 @@ private:
     SceneWidget* m_view = nullptr;
     PressSeam* m_presses = nullptr;
     WindowPlacement* m_placement = nullptr;
+    WaylandWindowStates m_waylandStates{this};
 
     QMenu* m_fileMenu = nullptr;
     QMenu* m_gameMenu = nullptr;

@@ -4,6 +4,7 @@
 
 #include "game/pointerrouter.h"
 #include "game/scene.h"
+#include "ui/draw/rgbcolor.h"
 #include "ui/sceneaccessible.h"
 
 #include <QLineEdit>
@@ -32,8 +33,8 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
     QPalette palette = m_cmdBlack->palette();
     for (const QPalette::ColorGroup group :
          {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        palette.setColor(group, QPalette::Button, QColor(face.red, face.green, face.blue));
-        palette.setColor(group, QPalette::Window, QColor(face.red, face.green, face.blue));
+        palette.setColor(group, QPalette::Button, toColor(face));
+        palette.setColor(group, QPalette::Window, toColor(face));
     }
     m_cmdBlack->setPalette(palette);
     m_cmdBlack->setAutoFillBackground(true);
@@ -49,10 +50,7 @@ SceneWidget::SceneWidget(game::Scene& scene, game::PointerRouter& router,
     syncControls();
 }
 
-QSize SceneWidget::sizeHint() const {
-    const game::FormProperties& form = m_scene.form();
-    return scale().toPixelSize(form.clientWidth, form.clientHeight);
-}
+QSize SceneWidget::sizeHint() const { return scale().clientSize(m_scene.form()); }
 
 QSize SceneWidget::minimumSizeHint() const { return QSize(0, 0); }
 

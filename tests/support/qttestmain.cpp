@@ -7,14 +7,14 @@
 // judge texts in one locale names it in KNIVES_TEST_LOCALE, and where that
 // locale was compiled for the tests, KNIVES_TEST_LOCPATH. The scale settings
 // are read as the game reads them.
-#include "ui/app/scaleenvironment.h"
+#include "ui/platform/scaleenvironment.h"
 
 #include <QApplication>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 int main(int argc, char* argv[]) {
 #ifdef KNIVES_TEST_LOCPATH
@@ -23,9 +23,11 @@ int main(int argc, char* argv[]) {
 #ifdef KNIVES_TEST_LOCALE
     setenv("LC_ALL", KNIVES_TEST_LOCALE, 1);
 #endif
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr)
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    const std::unique_ptr<QApplication> app = ui::createApplication(argc, argv);
+    for (const QString& line : ui::prepareScaleEnvironment(argv[0]))
+        std::fprintf(stderr, "knives: %s\n", qPrintable(line));
+    const QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

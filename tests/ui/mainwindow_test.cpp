@@ -5,6 +5,8 @@
 #include "pictures/picturestore.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,6 +16,9 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -442,6 +447,74 @@ TEST_F(MenuBar, ExitEndsTheProgram) {
     giveUp.start(5000);
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_FALSE(window().isVisible());
+}
+
+// A window whose size cannot be read, for a command that reads it: the
+// model's commands throw only on a broken invariant, so one is planted here.
+class WindowWithAPlantedFault : public GameWindow {
+public:
+    float outerWidth() const override { throw std::logic_error("a planted fault"); }
+};
+
+// A command that throws ends the game with one line, rather than unwinding
+// through the menu's signal.
+TEST(BrokenInvariantDeathTest, MenuCommandEndsTheGameWithOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WindowWithAPlantedFault window;
+            window.start();
+            window.findChild<QAction*>(QStringLiteral("MnuBlindFold"))->trigger();
+        },
+        ::testing::ExitedWithCode(1),
+        "knives: the game broke its own rules and ends: a planted fault\n");
+}
+
+// What an input method does with a word it is composing when the box it
+// types into loses the focus: it commits the word, and the box takes it as
+// typed.
+class ComposingInputMethod : public QObject {
+public:
+    bool committed = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && !committed) {
+            committed = true;
+            QInputMethodEvent commit;
+            commit.setCommitString(QStringLiteral("7"));
+            QCoreApplication::sendEvent(watched, &commit);
+        }
+        return false;
+    }
+};
+
+// A window taken down while shown, with a word still being composed in the
+// score box: the box hears of its focus leaving as the window goes, types
+// the word, and the scene it writes to is still there (the sanitizers' run
+// of this test sees any use of it after its end).
+TEST(Teardown, WindowGoesWithAnEditOfTheScoreBoxPending) {
+    auto window = std::make_unique<GameWindow>();
+    window->start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QLineEdit* box = window->sceneWidget()->scoreBox();
+    ASSERT_TRUE(box->hasFocus());
+    box->end(false);
+    const std::string expected = box->text().toStdString() + "7";
+    QInputMethodEvent composing(QStringLiteral("7"), {});
+    QCoreApplication::sendEvent(box, &composing);
+    ComposingInputMethod inputMethod;
+    box->installEventFilter(&inputMethod);
+    std::optional<std::string> typed;
+    QObject::connect(box, &QLineEdit::textEdited, [&typed, going = window.get()] {
+        typed = going->scene().element("TxtPoints").text;
+    });
+
+    window.reset();
+    EXPECT_TRUE(inputMethod.committed);
+    EXPECT_EQ(typed, expected) << "the box typed nothing into the scene as the window went";
 }
 
 } // namespace

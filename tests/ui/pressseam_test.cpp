@@ -7,6 +7,7 @@
 
 #include "game/gamerules.h"
 #include "game/pointerrouter.h"
+#include "ui/platform/pressseam.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -318,6 +320,49 @@ TEST_F(DevicePixels, PressesOnTheLastDevicePixelsReachTheBackground) {
         EXPECT_NEAR(target->x, twipsX(probe.device.x()), 1e-3) << where;
         EXPECT_NEAR(target->y, twipsY(probe.device.y()), 1e-3) << where;
     }
+}
+
+// The first device column and row past the client area, and the corner where
+// they meet: where the client area ends on a device pixel's edge, the pixel
+// beyond has its corner on that edge, and a press there (the platform reports
+// one under a grab) is outside the scene, though on the edge of its rectangle.
+TEST_F(DevicePixels, PressesOnePastTheClientAreaThrowNothing) {
+    const QPointF origin = clientOrigin() * ratio();
+    const int columnPast = qCeil(origin.x() + view()->width() * ratio() - 1e-9);
+    const int rowPast = qCeil(origin.y() + view()->height() * ratio() - 1e-9);
+    struct Probe {
+        const char* where;
+        QPoint device;
+    };
+    for (const Probe& probe : {Probe{"corner past", {columnPast, rowPast}},
+                               Probe{"column past", {columnPast, deviceAt(300, false)}},
+                               Probe{"row past", {deviceAt(5310, true), rowPast}}}) {
+        EXPECT_FALSE(pressDevice(probe.device)) << probe.where << " at device " << probe.device.x()
+                                                << "," << probe.device.y() << ", ratio " << ratio();
+    }
+    EXPECT_FALSE(scene().hasKnife(1)) << "a press past the client area threw a knife";
+}
+
+// A press whose handler throws ends the game with one line, rather than
+// unwinding through Qt's event delivery: the model throws only on a broken
+// invariant, so the fault is planted in the handler.
+TEST(BrokenInvariantDeathTest, PressEndsTheGameWithOneLine) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QWidget window;
+            window.resize(100, 100);
+            auto* scene = new QWidget(&window);
+            scene->setGeometry(0, 0, 100, 100);
+            PressSeam seam(&window, scene, [](game::MouseButton, game::ShiftState, QPointF) {
+                throw std::logic_error("a planted fault");
+            });
+            window.show();
+            seam.watch(window.windowHandle());
+            QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
+        },
+        ::testing::ExitedWithCode(1),
+        "knives: the game broke its own rules and ends: a planted fault\n");
 }
 
 // A pen press and release at a position in the window's logical pixels, as

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/app/scaleenvironment.h"
+#include "ui/platform/scaleenvironment.h"
 
 #include <QStringList>
 

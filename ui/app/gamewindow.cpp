@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/gamewindow.h"
 
-#include "ui/app/windowicon.h"
+#include "ui/app/iconafterfirstframe.h"
 #include "ui/platform/waylandclose.h"
 #include "ui/scenewidget.h"
 

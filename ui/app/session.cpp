@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/session.h"
 
-#include "ui/app/scaleenvironment.h"
 #include "ui/platform/platform.h"
+#include "ui/platform/scaleenvironment.h"
 #include "ui/platform/waylandframecallbacks.h"
 
 #include <QByteArray>
@@ -40,10 +40,7 @@ namespace ui {
 
 namespace {
 
-bool isSet(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0';
-}
+bool isSet(const char* name) { return !qEnvironmentVariableIsEmpty(name); }
 
 // Qt's own first sentence of a message, without the advice that follows it.
 QString firstSentence(const QString& text) {
@@ -147,7 +144,7 @@ QString waylandSocket() {
 }
 
 QString refusalFor(const PlatformAttempt& attempt, const QByteArray& said) {
-    const bool wayland = attempt.plugin.startsWith(QLatin1String("wayland"));
+    const bool wayland = isWaylandPlugin(attempt.plugin);
     const bool x11 = attempt.plugin == QLatin1String("xcb");
     if (!attempt.found) {
         if (wayland) {

@@ -3,6 +3,7 @@
 #include "ui/draw/elementdrawer.h"
 
 #include "pictures/picturestore.h"
+#include "ui/draw/rgbcolor.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,12 +12,6 @@
 #include <cmath>
 
 namespace ui {
-
-namespace {
-
-QColor toColor(const game::Rgb& rgb) { return QColor(rgb.red, rgb.green, rgb.blue); }
-
-} // namespace
 
 ElementDrawer::ElementDrawer(const game::Scene& scene, const pictures::PictureStore& store)
     : m_scene(scene), m_store(store) {}
@@ -27,8 +22,7 @@ QFont ElementDrawer::labelFont(const TwipScale& scale) {
     font.setStyleHint(QFont::SansSerif);
     // Sized in pixels from the scale's own dots per inch, so that the text
     // grows with the elements whatever device it is drawn on.
-    const qreal dotsPerInch = 1440.0 / scale.twipsPerPixel();
-    font.setPixelSize(std::max(1, qRound(game::kLabelFontPointSize * dotsPerInch / 72.0)));
+    font.setPixelSize(std::max(1, qRound(game::kLabelFontPointSize * scale.dotsPerInch() / 72.0)));
     font.setWeight(QFont::Normal);
     return font;
 }

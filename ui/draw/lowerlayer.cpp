@@ -3,6 +3,7 @@
 #include "ui/draw/lowerlayer.h"
 
 #include "ui/draw/elementdrawer.h"
+#include "ui/draw/rgbcolor.h"
 
 #include <QPainter>
 
@@ -59,7 +60,7 @@ QImage LowerLayer::backgroundImage(QSize deviceSize, qreal ratio) const {
     QImage image(deviceSize, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     const game::Rgb back = m_scene.form().backColor;
-    image.fill(QColor(back.red, back.green, back.blue));
+    image.fill(toColor(back));
     return image;
 }
 

@@ -28,8 +28,7 @@ int main(int argc, char* argv[]) {
     pictures::PictureStore store;
     store.LoadPictures();
     ui::ElementDrawer drawer(scene, store);
-    const QSize client =
-        drawer.scale().toPixelSize(scene.form().clientWidth, scene.form().clientHeight);
+    const QSize client = drawer.scale().clientSize(scene.form());
     for (const int ratio : {1, 2}) {
         QImage canvas(client * ratio, QImage::Format_ARGB32_Premultiplied);
         canvas.setDevicePixelRatio(ratio);

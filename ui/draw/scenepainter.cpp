@@ -3,6 +3,7 @@
 #include "ui/draw/scenepainter.h"
 
 #include "ui/draw/bakedpictures.h"
+#include "ui/draw/rgbcolor.h"
 
 #include <QPaintDevice>
 #include <QPainter>
@@ -11,7 +12,7 @@ namespace ui {
 
 ScenePainter::ScenePainter(const game::Scene& scene, const pictures::PictureStore& store)
     : m_scene(scene), m_drawer(scene, store), m_layer(scene),
-      m_clientSize(scale().toPixelSize(scene.form().clientWidth, scene.form().clientHeight)) {
+      m_clientSize(scale().clientSize(scene.form())) {
     // The image reads the constant pixels in place and is never written to.
     const auto adopt = [&](const BakedPicture* pictures, std::size_t count, int variant) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -61,7 +62,7 @@ void ScenePainter::paintEverything(QPainter& painter) {
     const game::Rgb back = m_scene.form().backColor;
     painter.save();
     painter.setClipRect(client);
-    painter.fillRect(client, QColor(back.red, back.green, back.blue));
+    painter.fillRect(client, toColor(back));
     drawFrom(painter, m_scene.elementCount() - 1, client, DeviceGrid::of(painter));
     painter.restore();
 }

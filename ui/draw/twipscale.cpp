@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/draw/twipscale.h"
 
+#include "game/scene.h"
+
 #include <QScreen>
 
 #include <cmath>
@@ -9,7 +11,7 @@
 namespace ui {
 
 TwipScale::TwipScale(qreal dotsPerInch)
-    : m_twipsPerPixel(dotsPerInch > 0 ? static_cast<float>(1440.0 / dotsPerInch)
+    : m_twipsPerPixel(dotsPerInch > 0 ? static_cast<float>(game::kTwipsPerInch / dotsPerInch)
                                       : game::kTwipsPerPixel) {}
 
 TwipScale TwipScale::forScreen(const QScreen* screen) {
@@ -44,6 +46,12 @@ QRect TwipScale::devicePixels(const game::RectF& twips, const DeviceGrid& grid) 
     const int right = edge(twips.right(), grid.origin.x());
     const int bottom = edge(twips.bottom(), grid.origin.y());
     return QRect(left, top, right - left, bottom - top);
+}
+
+qreal TwipScale::dotsPerInch() const { return game::kTwipsPerInch / m_twipsPerPixel; }
+
+QSize TwipScale::clientSize(const game::FormProperties& form) const {
+    return toPixelSize(form.clientWidth, form.clientHeight);
 }
 
 QSize TwipScale::toPixelSize(float widthTwips, float heightTwips) const {

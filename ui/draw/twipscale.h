@@ -12,10 +12,14 @@
 
 class QScreen;
 
+namespace game {
+struct FormProperties;
+}
+
 namespace ui {
 
 // The one conversion between the model's twips and the window's logical
-// pixels: 1440 twips to the inch at the screen's logical dots per inch, so
+// pixels: game::kTwipsPerInch to the inch at the screen's logical dots per inch, so
 // fifteen to a pixel at 96 dpi and twelve at 120.
 class TwipScale {
 public:
@@ -26,6 +30,8 @@ public:
     static TwipScale forScreen(const QScreen* screen);
 
     float twipsPerPixel() const { return m_twipsPerPixel; }
+    // The logical dots per inch the scale was made for.
+    qreal dotsPerInch() const;
 
     // A logical pixel position, fractions included, in twips. The platform
     // reports a press on a device pixel at that pixel's top-left corner in
@@ -51,6 +57,10 @@ public:
 
     // A size in twips as whole logical pixels, rounded.
     QSize toPixelSize(float widthTwips, float heightTwips) const;
+
+    // The form's client area as whole logical pixels, rounded: the size the
+    // scene is drawn at and the window opens with.
+    QSize clientSize(const game::FormProperties& form) const;
 
     bool operator==(const TwipScale&) const = default;
 

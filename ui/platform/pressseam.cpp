@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/platform/pressseam.h"
 
+#include "ui/platform/brokeninvariant.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTabletEvent>
@@ -9,6 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -50,7 +53,15 @@ bool taken(QEvent* event) {
 
 PressSeam::PressSeam(QWidget* window, QWidget* scene, Press press)
     : PlatformWindowFilter(window), m_window(window), m_scene(scene), m_press(std::move(press)),
-      m_edges(window, scene, [this](QMouseEvent* event, QPointF at) { edgePress(event, at); }) {}
+      m_edges(window, scene, [this](QMouseEvent* event, QPointF at) { edgePress(event, at); }) {
+    // Qt hands a press a control declines (a push button declines all but the
+    // left one) on to the control's parents, the scene among them; here it
+    // stays where it landed. The window has all its controls by now.
+    for (QWidget* control : window->findChildren<QWidget*>()) {
+        if (control != scene)
+            control->setAttribute(Qt::WA_NoMousePropagation);
+    }
+}
 
 bool PressSeam::eventFilter(QObject* watched, QEvent* event) {
     if (!watches(watched))
@@ -83,11 +94,32 @@ QWidget* PressSeam::controlAt(const QPointF& windowPosition) const {
     QWidget* picked = m_window->childAt(windowPosition.toPoint());
     if (!picked || picked == m_scene || picked == m_window)
         return nullptr;
-    // Qt hands a press a control declines (a push button declines all but the
-    // left one) on to the control's parents, the scene among them; here it
-    // stays where it landed.
-    picked->setAttribute(Qt::WA_NoMousePropagation);
     return picked;
+}
+
+std::optional<QPointF> PressSeam::scenePosition(QPointF windowPosition) const {
+    const QPointF local = m_scene->mapFrom(m_window, windowPosition);
+    // A device pixel the client area shares with the menu bar, or one past
+    // the client area, is no press on the scene.
+    const QRectF client(m_scene->rect());
+    if (local.x() < client.left() || local.y() < client.top() || local.x() >= client.right() ||
+        local.y() >= client.bottom())
+        return std::nullopt;
+    return local;
+}
+
+void PressSeam::pressScene(game::MouseButton button, Qt::KeyboardModifiers modifiers,
+                           QPointF windowPosition) {
+    const std::optional<QPointF> local = scenePosition(windowPosition);
+    if (!local)
+        return;
+    // The model throws only on an invariant it broke itself; Qt cannot carry
+    // an exception back out of its event delivery, so the game ends here.
+    try {
+        m_press(button, toGameShift(modifiers), *local);
+    } catch (const std::exception& error) {
+        endOnBrokenInvariant(error);
+    }
 }
 
 void PressSeam::edgePress(QMouseEvent* event, QPointF at) {
@@ -120,11 +152,7 @@ bool PressSeam::mouse(QMouseEvent* event, QPointF at) {
         return taken(event);
     if (event->type() == QEvent::MouseButtonDblClick && *button == game::MouseButton::Left)
         return taken(event);
-    const QPointF local = at - QPointF(m_scene->mapTo(m_window, QPoint(0, 0)));
-    // A device pixel the client area shares with the menu bar, or one past
-    // the client area, is no press on the scene.
-    if (QRectF(m_scene->rect()).contains(local))
-        m_press(*button, toGameShift(event->modifiers()), local);
+    pressScene(*button, event->modifiers(), at);
     return taken(event);
 }
 
@@ -144,10 +172,8 @@ bool PressSeam::tablet(QTabletEvent* event) {
     if (controlAt(at))
         return false;
     m_penStroke = true;
-    const std::optional<game::MouseButton> button = toGameButton(event->button());
-    const QPointF local = at - QPointF(m_scene->mapTo(m_window, QPoint(0, 0)));
-    if (button && QRectF(m_scene->rect()).contains(local))
-        m_press(*button, toGameShift(event->modifiers()), local);
+    if (const std::optional<game::MouseButton> button = toGameButton(event->button()))
+        pressScene(*button, event->modifiers(), at);
     return taken(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QPointF>
 
 #include <functional>
+#include <optional>
 
 class QMouseEvent;
 class QTabletEvent;
@@ -44,6 +45,13 @@ private:
     // The widget of the window's own that takes presses at a position in the
     // window's logical pixels, as Qt picks it; none for the scene.
     QWidget* controlAt(const QPointF& windowPosition) const;
+    // A position in the window's logical pixels in the scene widget's, where
+    // it lies in the client area; nothing elsewhere.
+    std::optional<QPointF> scenePosition(QPointF windowPosition) const;
+    // Hands the scene a press at a position in the window's logical pixels,
+    // if it lies in the client area.
+    void pressScene(game::MouseButton button, Qt::KeyboardModifiers modifiers,
+                    QPointF windowPosition);
     // A mouse press or double-click at a position in the window's logical
     // pixels.
     bool mouse(QMouseEvent* event, QPointF at);

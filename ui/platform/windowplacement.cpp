@@ -7,8 +7,6 @@
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
-#include <QWindow>
-#include <QWindowStateChangeEvent>
 
 #include <algorithm>
 
@@ -20,18 +18,12 @@ namespace {
 // after; past this the window is where the player has it.
 constexpr qint64 kFramingMilliseconds = 1000;
 
-constexpr Qt::WindowStates kSizedStates =
-    Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
-
 } // namespace
 
 WindowPlacement::WindowPlacement(QWidget* window)
     : PlatformWindowFilter(window), m_window(window) {}
 
-void WindowPlacement::beforeShow() {
-    centre();
-    m_normalSize = m_window->size();
-}
+void WindowPlacement::beforeShow() { centre(); }
 
 void WindowPlacement::afterShow() {
     // The frame is known only once the window is shown, where the platform
@@ -71,76 +63,13 @@ void WindowPlacement::windowEvent(QEvent* event) {
             m_centring = false;
             centre();
         }
-        if (event->type() == QEvent::Resize && m_bounce == Bounce::None &&
-            !(m_window->windowState() & kSizedStates))
-            m_normalSize = m_window->size();
         break;
     case QEvent::WindowStateChange:
         m_centring = m_centring && m_window->windowState() == Qt::WindowNoState;
-        keepSizes(static_cast<QWindowStateChangeEvent*>(event)->oldState());
         break;
     default:
         break;
     }
-}
-
-void WindowPlacement::keepSizes(Qt::WindowStates was) {
-    if (!onWayland())
-        return;
-    QWindow* handle = m_window->windowHandle();
-    if (!handle)
-        return;
-    renewTextInput();
-    const Qt::WindowStates now = m_window->windowState();
-    if (m_bounce == Bounce::Leaving) {
-        // Whatever the compositor configured since, it gave a size, and the
-        // window may show itself again.
-        m_window->setUpdatesEnabled(true);
-        if (!(now & Qt::WindowFullScreen)) {
-            m_bounce = Bounce::Returning;
-            handle->setWindowStates(now | Qt::WindowFullScreen);
-            return;
-        }
-        m_bounce = Bounce::None;
-        return;
-    }
-    if (m_bounce == Bounce::Returning) {
-        // The sizes on the way were the bounce's, not the player's.
-        m_bounce = Bounce::None;
-        if (now & Qt::WindowFullScreen)
-            return;
-    }
-    // Weston (10 at least) answers the end of maximised while fullscreen with
-    // a fullscreen state of size 0 x 0, and ends the connection at the next
-    // frame of any size, which Qt commits as soon as it acknowledged the state.
-    // So the frame is held back, and the window leaves fullscreen, which keeps
-    // the connection, and enters it again, which brings the output's size.
-    if ((was & Qt::WindowMaximized) && (was & Qt::WindowFullScreen) &&
-        (now & Qt::WindowFullScreen) && !(now & Qt::WindowMaximized)) {
-        m_bounce = Bounce::Leaving;
-        m_window->setUpdatesEnabled(false);
-        handle->setWindowStates(Qt::WindowNoState);
-        return;
-    }
-    // Back in the normal state the compositor leaves the size to the window,
-    // which would keep the last one it was given: the player's is the one it
-    // had before it was maximised or made fullscreen.
-    if ((was & kSizedStates) && !(now & kSizedStates) && m_normalSize.isValid() &&
-        m_window->size() != m_normalSize)
-        m_window->resize(m_normalSize);
-}
-
-void WindowPlacement::renewTextInput() {
-    // Weston changes a window's state with the keyboard grabbed for a moment:
-    // the window loses and regains the keyboard at once, which Qt takes for no
-    // change, but the compositor's text input has left the window and would
-    // hear no more of the score box. Giving the box the focus anew brings it
-    // back.
-    QWidget* focus = m_window->focusWidget();
-    if (!focus || !focus->testAttribute(Qt::WA_InputMethodEnabled))
-        return;
-    focus->clearFocus();
-    focus->setFocus(Qt::OtherFocusReason);
 }
 
 void WindowPlacement::centre() {

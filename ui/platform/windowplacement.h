@@ -5,18 +5,17 @@
 #include "ui/platform/platformwindowfilter.h"
 
 #include <QElapsedTimer>
-#include <QSize>
 
 class QWidget;
 
 namespace ui {
 
-// Where the window is and what size it keeps. It is centred on its screen as
-// it first shows; a window manager that frames it soon after (within the
-// first second, and before the first press) makes it centred once more within
-// its frame. From then on the game never moves its window, whatever resizes
-// and states follow. On Wayland the compositor places the window, and the
-// placement only helps it through one fullscreen state (see keepSizes).
+// Where the window is. It is centred on its screen as it first shows; a
+// window manager that frames it soon after (within the first second, and
+// before the first press) makes it centred once more within its frame. From
+// then on the game never moves its window, whatever resizes and states
+// follow. On Wayland the compositor places the window, and this does nothing
+// (the states there have WaylandWindowStates).
 class WindowPlacement : public PlatformWindowFilter {
 public:
     explicit WindowPlacement(QWidget* window);
@@ -35,19 +34,11 @@ protected:
 private:
     void centre();
     bool framed() const;
-    void keepSizes(Qt::WindowStates was);
-    void renewTextInput();
 
     QWidget* m_window;
     // Centring once more is still to come when a frame appears.
     bool m_centring = false;
     QElapsedTimer m_shown;
-    // The size the player last gave the window in its normal state.
-    QSize m_normalSize;
-    // Leaving fullscreen to enter it anew with a known size (painting waits
-    // meanwhile), and entering it again.
-    enum class Bounce { None, Leaving, Returning };
-    Bounce m_bounce = Bounce::None;
 };
 
 } // namespace ui

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/app/scaleenvironment.h"
+#include "ui/platform/scaleenvironment.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -245,12 +245,6 @@ QStringList prepareScaleEnvironment(char* programName) {
         usable.withoutRatiosBelowOne(smallest).apply();
     }
     return said;
-}
-
-std::unique_ptr<QApplication> createApplication(int& argc, char** argv) {
-    for (const QString& line : prepareScaleEnvironment(argv[0]))
-        std::fprintf(stderr, "knives: %s\n", qPrintable(line));
-    return std::make_unique<QApplication>(argc, argv);
 }
 
 } // namespace ui

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "ui/app/windowicon.h"
+#include "ui/app/iconafterfirstframe.h"
 
 #include "ui/app/bakedicon.h"
 
@@ -19,12 +19,9 @@ namespace ui {
 
 namespace {
 
-// The largest picture the window icon carries. X11 hands window managers
-// every picture of it in _NET_WM_ICON, for title bars, task bars and window
-// switchers, and Qt copies them all while the event loop waits; a 256-pixel
-// picture alone held the loop some 1 ms. A desktop that shows the icon larger
-// takes it from the theme by the desktop id.
-constexpr int kLargestWindowIcon = 128;
+// The largest picture the window icon carries, as the build chose it (see
+// ui/app/CMakeLists.txt): the built-in icon was baked up to this size.
+constexpr int kLargestWindowIcon = KNIVES_LARGEST_WINDOW_ICON;
 
 // The built-in icon, every hicolor size up to kLargestWindowIcon, from the
 // pixels baked into the game.
@@ -89,11 +86,15 @@ QIcon iconOf(ThemePictures found) {
 // once the painted widget's first paint is out and the lookup has finished,
 // sets the icon from the event loop and goes.
 //
-// Qt's icon loader keeps no lock. The window touches it once while it is
-// built, before the thread starts (the menu bar asks the style for an icon,
-// which reads the theme's name); nothing of it does while it is shown and
-// waits for its first frame, which is when the lookup runs, and the icon is
-// set only after the thread has ended.
+// Qt's icon loader keeps no lock, and neither does its cache of themed icons.
+// The window touches them once while it is built, before the thread starts
+// (the menu bar asks the style for an icon, which reads the theme's name);
+// nothing of the game does while it is shown and waits for its first frame,
+// which is when the lookup runs, and the icon is set only after the thread
+// has ended. Where a desktop's platform theme brings an icon engine of its
+// own (KDE's does), that engine is asked on this thread too: this holds for
+// as long as the platform theme itself asks its engine for no icon while the
+// window shows, which nothing of the game makes it do.
 class IconAfterFirstFrame : public QObject {
 public:
     IconAfterFirstFrame(QWidget* window, QWidget* painted) : QObject(painted), m_window(window) {

@@ -2,11 +2,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QApplication>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
-#include <memory>
 #include <optional>
 
 namespace ui {
@@ -70,9 +69,5 @@ struct ScaleEnvironment {
 // the platform and ends (Qt reads the settings once per process); should no
 // such copy run or answer, the platform is taken to scale nothing itself.
 QStringList prepareScaleEnvironment(char* programName);
-
-// Creates the application object at the prepared settings, telling the
-// player on stderr of any setting left out.
-std::unique_ptr<QApplication> createApplication(int& argc, char** argv);
 
 } // namespace ui
