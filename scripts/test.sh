@@ -24,7 +24,7 @@ if noise=$(grep -E -e '^CMake Warning' -e 'Could NOT find' "$builds/release.log"
 fi
 build="$builds/test"
 configure_and_build "$builds/test.log" "the game and its tests" "$build" \
-    -DCMAKE_BUILD_TYPE=Release -DKNIVES_WERROR=ON -DBUILD_TESTING=ON
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DBUILD_TESTING=ON
 run_tests "$builds/test.log" "$build" -j "$(nproc)"
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash "$root/scripts/sanitize.sh"
