@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The press seam: where every pointer event of the window arrives before Qt
 // hands it to a widget, and what it makes of each.
-#include "devicepixels.h"
+#include "support/devicepixels.h"
 #include "support/uitestsupport.h"
 
 #include "game/gamerules.h"
