@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -181,9 +180,8 @@ struct ButtonCase {
     const char* name;
     Cover cover;
     const char* situation; // for the messages
+    friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 };
-
-void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class PressButtons : public DevicePixels, public ::testing::WithParamInterface<ButtonCase> {
 protected:
