@@ -6,10 +6,14 @@
 # to see that it all runs; its figures mean nothing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=steps.sh
+source "$root/scripts/steps.sh"
+builds=$(build_trees "$root")
 bash "$root/scripts/setup.sh" test
-build=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")/bench
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target knives_bench
+build=$builds/bench
+log=$builds/bench.log
+configure "$log" "the benchmarks" "$root" bench "$build"
+build "$log" "$build" --target knives_bench
 # The game and its floors start hundreds of times. Without a session bus, Qt
 # under X11 would autolaunch a dbus-daemon for each start, which outlives it:
 # this address leads nowhere, so they go without one. A caller's bus is kept.

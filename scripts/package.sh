@@ -13,11 +13,11 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
-build=$(realpath -m "${1:-$builds/release}")
+build=$(realpath -m "${1:-$(build_trees "$root")/release}")
 shift $(($# > 0 ? 1 : 0))
 log=$build/package.log
 bash "$root/scripts/setup.sh" package
-configure_and_build "$log" "the game" "$build" "${playing_options[@]}" "$@"
+configure_and_build "$log" "the game" "$root" release "$build" "$@"
 rm -f "$build"/package/*.deb
 step "$log" "Packing it with cpack" cpack --config "$build/CPackConfig.cmake"
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")

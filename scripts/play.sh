@@ -8,8 +8,9 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
+builds=$(build_trees "$root")
 bash "$root/scripts/setup.sh" play
-configure_and_build "$builds/release.log" "the game" "$builds/release" "${playing_options[@]}"
+configure_and_build "$builds/release.log" "the game" "$root" release "$builds/release"
 knives=$builds/release/ui/knives
 echo "Starting the game ($(shown "$knives"))"
 # A desktop session gives its programs a runtime folder, which the game keeps.

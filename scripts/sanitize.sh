@@ -2,16 +2,16 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
 # Builds everything once more with AddressSanitizer and UndefinedBehaviorSanitizer
-# in build/asan and runs the whole test suite there. Any report fails the run.
-# The fuzz test is left out (KNIVES_FUZZ=OFF): it is built with both sanitizers already.
+# in build/asan (CMakePresets.json's asan) and runs the whole test suite there.
+# Any report fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
+builds=$(build_trees "$root")
 scratch_and_runtime_dir
 build="$builds/asan"
 log="$builds/asan.log"
-flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=0:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -21,10 +21,5 @@ cp "$root/tests/robustness/lsan.supp" "$scratch/lsan.supp"
 export LSAN_OPTIONS="suppressions=$scratch/lsan.supp:print_suppressions=1"
 # The build runs some of its own tools (the icon generator), so they are checked too.
 configure_and_build "$log" "everything with AddressSanitizer and UndefinedBehaviorSanitizer" \
-    "$build" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON \
-    -DKNIVES_FUZZ=OFF \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-    -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$flags" \
-    -DCMAKE_SHARED_LINKER_FLAGS="$flags"
+    "$root" asan "$build"
 run_tests "$log" "$build" -j "$(nproc)"

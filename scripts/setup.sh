@@ -5,7 +5,7 @@
 # only those that are missing. Runs apt-get through sudo when not root; without
 # sudo it names the missing packages and stops. Says in one line what it does;
 # apt-get's own output goes to build/setup.log, whose last lines it prints if
-# apt-get fails.
+# apt-get fails (scripts/steps.sh).
 #
 # usage: setup.sh play      what building and playing the game needs
 #        setup.sh package   that and what building the Debian package needs
@@ -81,7 +81,9 @@ fi
 # root runs this for someone else's sources (as the line above asks), who
 # could not write there after.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-builds=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")
+# shellcheck source=steps.sh
+source "$root/scripts/steps.sh"
+builds=$(build_trees "$root")
 if [ "$(id -u)" -eq 0 ] && [ "$(stat -c %u "$root")" -ne 0 ]; then
     log=$(mktemp --tmpdir knives-setup.XXXXXX.log)
 elif mkdir -p "$builds" 2>/dev/null && [ -w "$builds" ]; then
@@ -89,17 +91,14 @@ elif mkdir -p "$builds" 2>/dev/null && [ -w "$builds" ]; then
 else
     log=$(mktemp --tmpdir knives-setup.XXXXXX.log)
 fi
-shown=${log#"$PWD/"}
 plural=s
 [ ${#missing[@]} -ne 1 ] || plural=""
-echo "Installing ${#missing[@]} Debian package$plural that $what${sudo:+, through sudo} (log: $shown)"
-{
+install_missing() {
     echo "Installing: ${missing[*]}"
     $sudo env DEBIAN_FRONTEND=noninteractive apt-get update \
         && $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends \
             "${missing[@]}"
-} </dev/null >"$log" 2>&1 || {
-    echo "FAILED: apt-get could not install them; the end of $shown:" >&2
-    tail -n 20 "$log" >&2
-    exit 1
-}
+} </dev/null
+: >"$log"
+step "$log" "Installing ${#missing[@]} Debian package$plural that $what${sudo:+, through sudo} (log: $(shown "$log"))" \
+    install_missing

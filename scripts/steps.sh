@@ -7,31 +7,20 @@
 # The commands leave the locale as the caller has it, none included: every
 # test that reads a tool's output sets the locale it reads it in.
 
-# The folder that holds the build trees and their logs: build/ in the sources,
-# unless KNIVES_BUILD_DIR names another (for a read-only or shared source tree).
-# shellcheck disable=SC2034 # read by the commands that source this file
-builds=$(realpath -m "${KNIVES_BUILD_DIR:-$root/build}")
+# Each command names what it needs: the sources, the folder of the build
+# trees, the build configuration. The configurations themselves are
+# CMakePresets.json's: release (the one tree that the play, test and package
+# commands share), test, asan and bench.
 
-# The game as playing needs it, in the one tree that the play, test and
-# package commands share: Release, configured as a plain cmake configures it
-# (tests on, as CMake's default has it), with every package and program that
-# only the tests use hidden (the packages through CMake's switch, the
-# programs by an empty path, which CMake takes as looked up already), so the
-# tree is the same whether the machine has them or not, and the test command
-# sees that a player's configuration warns of nothing. Without warnings as
-# errors: a player's compiler may know a warning ours does not (the test
-# command builds the same sources with them as errors in build/test).
-# shellcheck disable=SC2034
-playing_options=(
-    -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=ON
-    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_GIF=ON
-    -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
-    -DCLANG_FORMAT= -DXVFB_RUN= -DDESKTOP_FILE_VALIDATE= -DAPPSTREAMCLI= -DAPPSTREAM_UTIL=
-    -DGDK_PIXBUF_THUMBNAILER= -DREUSE= -DKNIVES_CLANGXX=
-)
+# build_trees <sources>: prints the folder that holds the build trees and
+# their logs: build/ in the sources, unless KNIVES_BUILD_DIR names another
+# (for a read-only or shared source tree).
+build_trees() {
+    realpath -m "${KNIVES_BUILD_DIR:-$1/build}"
+}
 
-# Shows a path as the commands name it: inside the sources relative to them.
-shown() { echo "${1#"$root/"}"; }
+# Shows a path as the commands name it: below the current folder relative to it.
+shown() { echo "${1#"$PWD/"}"; }
 
 # step <log> <what it does> <command>...
 step() {
@@ -66,10 +55,12 @@ tell_why() {
     fi
 }
 
-# configure_and_build <log> <what> <build folder> <cmake options>...
-configure_and_build() {
-    local log=$1 what=$2 build=$3
-    shift 3
+# configure <log> <what> <sources> <preset> <build folder> [cmake options]...:
+# configures the sources in the folder as CMakePresets.json's <preset> says,
+# with the further options given.
+configure() {
+    local log=$1 what=$2 sources=$3 preset=$4 build=$5
+    shift 5
     if ! { mkdir -p "$(dirname "$log")" "$build" && [ -w "$build" ]; } 2>/dev/null; then
         echo "FAILED: cannot write into $build; name a folder to build in with" \
             "KNIVES_BUILD_DIR=<folder>" >&2
@@ -77,12 +68,26 @@ configure_and_build() {
     fi
     : >"$log"
     step "$log" "Configuring $(shown "$build"): $what" \
-        cmake -S "$root" -B "$build" -G Ninja "$@"
+        cmake -S "$sources" --preset "$preset" -B "$build" "$@"
+}
+
+# build <log> <build folder> [cmake --build options]...: builds the folder's
+# default targets, or those that the options name (--target ...).
+build() {
+    local log=$1 build=$2
+    shift 2
     local count
-    count=$(cmake --build "$build" -- -n 2>/dev/null | grep -c '^\[' || true)
+    count=$(cmake --build "$build" "$@" -- -n 2>/dev/null | grep -c '^\[' || true)
     local steps="$count steps"
     [ "$count" != 0 ] || steps="up to date"
-    step "$log" "Building $(shown "$build"): $steps (log: $(shown "$log"))" cmake --build "$build"
+    step "$log" "Building $(shown "$build"): $steps (log: $(shown "$log"))" \
+        cmake --build "$build" "$@"
+}
+
+# configure_and_build <log> <what> <sources> <preset> <build folder> [cmake options]...
+configure_and_build() {
+    configure "$@"
+    build "$1" "$5"
 }
 
 # run_tests <log> <build folder> [ctest options]...: runs the folder's tests and

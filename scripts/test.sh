@@ -10,21 +10,21 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=steps.sh
 source "$root/scripts/steps.sh"
+builds=$(build_trees "$root")
 bash "$root/scripts/setup.sh" test
 scratch_and_runtime_dir
 # The game as for playing, in the tree the play command builds: it only
 # configures and builds with every package and program that only the tests
 # use hidden, and its configuration warns of nothing a player would worry about.
 configure_and_build "$builds/release.log" "the game as for playing, without the tests' tools" \
-    "$builds/release" "${playing_options[@]}"
+    "$root" release "$builds/release"
 if noise=$(grep -E -e '^CMake Warning' -e 'Could NOT find' "$builds/release.log"); then
     echo "FAILED: configuring for playing warned:" >&2
     echo "$noise" >&2
     exit 1
 fi
 build="$builds/test"
-configure_and_build "$builds/test.log" "the game and its tests" "$build" \
-    -DCMAKE_BUILD_TYPE=Release -DKNIVES_WERROR=ON -DBUILD_TESTING=ON
+configure_and_build "$builds/test.log" "the game and its tests" "$root" test "$build"
 run_tests "$builds/test.log" "$build" -j "$(nproc)"
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer.
 bash "$root/scripts/sanitize.sh"

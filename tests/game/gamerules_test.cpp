@@ -32,8 +32,8 @@ protected:
     const std::string& counter() const { return scene.element("TxtNum").text; }
 };
 
+// The road of one press: knife 2 at the press point, counter 2, score 500.
 TEST_F(GameRulesTest, BackgroundPressLeavesAKnifeAtThePointAndScores500) {
-    // The road of one press: knife 2 at the press point, counter 2, score 500.
     rules.Form_MouseDown(MouseButton::Left, 0, 1000, 1500);
     ASSERT_TRUE(scene.hasKnife(2));
     const SceneElement& knife = scene.element("ImgKnife", 2);
@@ -56,9 +56,9 @@ void PrintTo(const PictureCase& c, std::ostream* os) { *os << c.name; }
 
 class PicturePressTest : public GameRulesTest, public testing::WithParamInterface<PictureCase> {};
 
+// Every figure and crate moves the template to the press point; the left
+// figure and the crates leave a knife where it stood; figures cost 20.
 TEST_P(PicturePressTest, MovesTheTemplateToThePressAndMayLeaveAKnife) {
-    // Every figure and crate moves the template to the press point; the left
-    // figure and the crates leave a knife where it stood; figures cost 20.
     const PictureCase& c = GetParam();
     const SceneElement& pressed = scene.element(c.name);
     const GameRules::PressHandler handler = GameRules::pressHandlerFor(tableSlot(c.name));
@@ -88,17 +88,17 @@ INSTANTIATE_TEST_SUITE_P(
         PictureCase{"Image9", 15, 16, true, "0"}, PictureCase{"Image10", 17, 18, true, "0"}),
     [](const testing::TestParamInfo<PictureCase>& info) { return info.param.name; });
 
+// Knives, the label and the text boxes take no press; nor does a thrown
+// knife, whose slot follows the table's.
 TEST_F(GameRulesTest, OnlyPicturesWithAHandlerHaveOne) {
-    // Knives, the label and the text boxes take no press; nor does a thrown
-    // knife, whose slot follows the table's.
     for (const char* name : {"ImgKnife", "Label1", "TxtPoints", "CmdBlack", "ImgKiss"})
         EXPECT_EQ(GameRules::pressHandlerFor(tableSlot(name)), nullptr) << name;
     EXPECT_EQ(GameRules::pressHandlerFor(kFixedElementCount), nullptr);
 }
 
+// Whatever the player typed stays exactly as typed, not even written
+// back as the number it reads as; nor is the score noted as changed.
 TEST_F(GameRulesTest, ACratePressLeavesTheScoreAsItWas) {
-    // Whatever the player typed stays exactly as typed, not even written
-    // back as the number it reads as; nor is the score noted as changed.
     for (const char* typed : {" 12 ", "007", "2.50", "1e3", "-0", "", "lots"}) {
         SCOPED_TRACE(typed);
         scene.at("TxtPoints", changes).setText(typed);
@@ -111,9 +111,9 @@ TEST_F(GameRulesTest, ACratePressLeavesTheScoreAsItWas) {
     }
 }
 
+// Image1 at (100, 200) moves the template to (2140, 1050); Image7 at (10, 10)
+// to (10, 4570); Image4 at (0, 0) to (240, 2280).
 TEST_F(GameRulesTest, ExamplesFromPlay) {
-    // Image1 at (100, 200) moves the template to (2140, 1050); Image7 at (10, 10)
-    // to (10, 4570); Image4 at (0, 0) to (240, 2280).
     rules.Image1_MouseDown(MouseButton::Left, 0, 100, 200);
     EXPECT_EQ(templ().rect, (RectF{2140, 1050, 300, 270}));
     rules.Image7_MouseDown(MouseButton::Left, 0, 10, 10);
@@ -125,8 +125,8 @@ TEST_F(GameRulesTest, ExamplesFromPlay) {
     EXPECT_EQ(score(), "-40");
 }
 
+// The press position and the picture's place add as floats, not doubles.
 TEST_F(GameRulesTest, TemplateSumsAreSinglePrecision) {
-    // The press position and the picture's place add as floats, not doubles.
     const float x = 0.1f;
     const float y = 1e-5f;
     rules.Image6_MouseDown(MouseButton::Left, 0, x, y);
@@ -135,8 +135,8 @@ TEST_F(GameRulesTest, TemplateSumsAreSinglePrecision) {
     EXPECT_EQ(templ().rect.top, 2280.0f); // 1e-5 is lost in a float sum
 }
 
+// A right or middle press with any keys held acts like a plain left press.
 TEST_F(GameRulesTest, ButtonsAndModifiersDoNotMatter) {
-    // A right or middle press with any keys held acts like a plain left press.
     Scene expected = BuildScene();
     GameRules plain(expected, NumericText("."));
     plain.Form_MouseDown(MouseButton::Left, 0, 400, 300);
@@ -164,8 +164,8 @@ TEST_F(GameRulesTest, MouseMoveDoesNothing) {
     EXPECT_EQ(scene, before);
 }
 
+// Text typed into the score box that is not a number is kept as typed.
 TEST_F(GameRulesTest, AnUnreadableScoreStaysAndTheKnifeIsStillThrown) {
-    // Text typed into the score box that is not a number is kept as typed.
     scene.at("TxtPoints", changes).setText("lots");
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     EXPECT_TRUE(scene.element("ImgKnife", 2).visible);
@@ -175,10 +175,10 @@ TEST_F(GameRulesTest, AnUnreadableScoreStaysAndTheKnifeIsStillThrown) {
     EXPECT_EQ(score(), "-20");
 }
 
+// With the counter at 32767 no knife can be numbered: the background, the
+// left figure and the crates leave the scene as it is; the other figures
+// still move the template.
 TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
-    // With the counter at 32767 no knife can be numbered: the background, the
-    // left figure and the crates leave the scene as it is; the other figures
-    // still move the template.
     scene.at("TxtNum", changes).setText("32766");
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     ASSERT_TRUE(scene.hasKnife(32767));
@@ -194,10 +194,10 @@ TEST_F(GameRulesTest, OnceEveryKnifeIsThrownKnifeMakingPressesChangeNothing) {
     EXPECT_EQ(score(), "480");
 }
 
+// Play makes three looks of knife; the scene's interface can make a new
+// one before every press, -0 and NaN among them: each press still throws
+// its knife at the template's size and scores.
 TEST_F(GameRulesTest, EveryTemplateSizeIsThrownAndScores) {
-    // Play makes three looks of knife; the scene's interface can make a new
-    // one before every press, -0 and NaN among them: each press still throws
-    // its knife at the template's size and scores.
     std::vector<float> widths;
     for (int i = 1; i <= 70; ++i)
         widths.push_back(static_cast<float>(i));
@@ -221,10 +221,10 @@ TEST_F(GameRulesTest, EveryTemplateSizeIsThrownAndScores) {
     }
 }
 
+// With the counter set back to a knife that exists, the background, the
+// left figure and the crates leave counter, knives, score and template
+// as they were, and say they changed nothing.
 TEST_F(GameRulesTest, APressThatCannotMakeItsKnifeChangesNothing) {
-    // With the counter set back to a knife that exists, the background, the
-    // left figure and the crates leave counter, knives, score and template
-    // as they were, and say they changed nothing.
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
     scene.at("TxtNum", changes).setText("2.4"); // the next knife would be 3
@@ -246,8 +246,8 @@ TEST_F(GameRulesTest, APressThatCannotMakeItsKnifeChangesNothing) {
     EXPECT_EQ(score(), "1500");
 }
 
+// Knives made after the switch copy the kiss; earlier ones keep the knife.
 TEST_F(GameRulesTest, KissesAreThrownWhileViolentModeIsOff) {
-    // Knives made after the switch copy the kiss; earlier ones keep the knife.
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     test::FakeWindowHost window;
     MenuCommands(scene, window).MnuViolent_Click();

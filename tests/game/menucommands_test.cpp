@@ -22,8 +22,8 @@ protected:
     GameRules rules{scene, NumericText(".")};
 };
 
+// Only the template changes, to the kiss picture and size, in place.
 TEST_F(MenuCommandsTest, ViolentModeOffGivesTheTemplateTheKiss) {
-    // Only the template changes, to the kiss picture and size, in place.
     menu.MnuViolent_Click();
     EXPECT_FALSE(scene.isChecked("MnuViolent"));
     const SceneElement& templ = scene.element("ImgKnife", 0);
@@ -32,8 +32,8 @@ TEST_F(MenuCommandsTest, ViolentModeOffGivesTheTemplateTheKiss) {
     EXPECT_FALSE(scene.element("ImgKiss").visible);
 }
 
+// The knife returns stretched to 570 x 495, not its first 300 x 270.
 TEST_F(MenuCommandsTest, ViolentModeBackOnKeepsTheKissSize) {
-    // The knife returns stretched to 570 x 495, not its first 300 x 270.
     menu.MnuViolent_Click();
     menu.MnuViolent_Click();
     EXPECT_TRUE(scene.isChecked("MnuViolent"));
@@ -43,10 +43,10 @@ TEST_F(MenuCommandsTest, ViolentModeBackOnKeepsTheKissSize) {
     EXPECT_EQ(scene.element("ImgKnifeBackup").rect, (RectF{720, 240, 300, 270}));
 }
 
+// Whether thrown at the press or left at the template's place, a knife
+// made after the switch back copies the template: the knife picture at
+// 570 x 495. The knife and the kiss thrown before keep their own sizes.
 TEST_F(MenuCommandsTest, KnivesThrownAfterOffAndOnAreKnivesAtTheKissSize) {
-    // Whether thrown at the press or left at the template's place, a knife
-    // made after the switch back copies the template: the knife picture at
-    // 570 x 495. The knife and the kiss thrown before keep their own sizes.
     rules.Form_MouseDown(MouseButton::Left, 0, 10, 10);
     menu.MnuViolent_Click();
     rules.Form_MouseDown(MouseButton::Left, 0, 20, 20);
@@ -79,9 +79,9 @@ TEST_F(MenuCommandsTest, ThrownKnivesKeepTheirPictureThroughSwitches) {
     EXPECT_EQ(scene.element("ImgKnife", 3).picture, PicKiss);
 }
 
+// The panel takes the window's outer size at (0, 0) and, being enabled,
+// is what a press there finds.
 TEST_F(MenuCommandsTest, FirstBlindfoldCoversTheWindowAndTakesPresses) {
-    // The panel takes the window's outer size at (0, 0) and, being enabled,
-    // is what a press there finds.
     menu.MnuBlindFold_Click();
     EXPECT_TRUE(scene.isChecked("MnuBlindFold"));
     const SceneElement& panel = scene.element("CmdBlack");
@@ -92,8 +92,8 @@ TEST_F(MenuCommandsTest, FirstBlindfoldCoversTheWindowAndTakesPresses) {
     EXPECT_EQ(scene.elementAt(*scene.topmostAt(1000, 5600)).name, "TxtPoints");
 }
 
+// On, off, on: the panel is shown again but presses pass through it.
 TEST_F(MenuCommandsTest, BlindfoldOffDisablesThePanelForGood) {
-    // On, off, on: the panel is shown again but presses pass through it.
     menu.MnuBlindFold_Click();
     menu.MnuBlindFold_Click();
     const SceneElement& panel = scene.element("CmdBlack");

@@ -24,9 +24,9 @@ void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.name; }
 
 class TextToNumberTest : public testing::TestWithParam<ParseCase> {};
 
+// Blanks around, a sign, digits with one locale separator and an exponent;
+// nothing else, and nothing beyond the range of a double.
 TEST_P(TextToNumberTest, ReadsOnlyPlainDecimalNumbers) {
-    // Blanks around, a sign, digits with one locale separator and an exponent;
-    // nothing else, and nothing beyond the range of a double.
     const ParseCase& c = GetParam();
     const NumericText numeric(c.separator);
     EXPECT_EQ(numeric.TextToNumber(c.text), c.expected) << '"' << c.text << '"';
@@ -70,8 +70,8 @@ protected:
     void setScore(const std::string& text) { scene.at("TxtPoints", changes).setText(text); }
 };
 
+// A number of thousands of digits is read like any other.
 TEST_F(NumericTextTest, ReadsAVeryLongNumber) {
-    // A number of thousands of digits is read like any other.
     EXPECT_EQ(numeric.TextToNumber(std::string(300, '9')), 1e300);
     EXPECT_EQ(numeric.TextToNumber(std::string(400, '9')), std::nullopt);
     EXPECT_EQ(numeric.TextToNumber("0." + std::string(32000, '0') + "1"), 0.0);
@@ -89,8 +89,8 @@ void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.name; }
 
 class NumberToTextTest : public testing::TestWithParam<FormatCase> {};
 
+// Whole numbers below 1e15 come out as plain digits, the rest in exponent form.
 TEST_P(NumberToTextTest, WritesAtMostFifteenSignificantDigits) {
-    // Whole numbers below 1e15 come out as plain digits, the rest in exponent form.
     const FormatCase& c = GetParam();
     EXPECT_EQ(NumericText(c.separator).NumberToText(c.value), c.expected);
 }
@@ -113,24 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
                     FormatCase{"LowestDouble", ".", -DBL_MAX, "-1.79769313486231E+308"}),
     [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
 
+// The counter starts at 1 and is advanced before use, so the first knife is 2.
 TEST_F(NumericTextTest, NextKnifeNumberAdvancesTheCounterFirst) {
-    // The counter starts at 1 and is advanced before use, so the first knife is 2.
     EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(2));
     EXPECT_EQ(counter(), "2");
     EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(3));
     EXPECT_EQ(counter(), "3");
 }
 
+// A counter of 1.5 gives 2.5 and knife 2; 2.5 gives 3.5 and knife 4.
 TEST_F(NumericTextTest, NextKnifeNumberRoundsHalvesToEven) {
-    // A counter of 1.5 gives 2.5 and knife 2; 2.5 gives 3.5 and knife 4.
     setCounter("1.5");
     EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(2));
     EXPECT_EQ(counter(), "2.5");
     EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(4));
 }
 
+// Past 32767 there is no knife number: nothing is given, the counter stays.
 TEST_F(NumericTextTest, NextKnifeNumberStopsAtTheLastKnife) {
-    // Past 32767 there is no knife number: nothing is given, the counter stays.
     setCounter("32766");
     EXPECT_EQ(nextKnifeNumber(), std::optional<std::int16_t>(32767));
     EXPECT_EQ(nextKnifeNumber(), std::nullopt);
@@ -142,9 +142,9 @@ TEST_F(NumericTextTest, NextKnifeNumberStopsAtTheLastKnife) {
     EXPECT_EQ(counter(), "-1");
 }
 
+// Whatever the player typed is the score; blank counts as zero; a text that
+// is not a number is left exactly as typed.
 TEST_F(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
-    // Whatever the player typed is the score; blank counts as zero; a text that
-    // is not a number is left exactly as typed.
     struct Case {
         const char* typed;
         double amount;
@@ -161,9 +161,9 @@ TEST_F(NumericTextTest, AddToScoreReadsWhatTheBoxHolds) {
     }
 }
 
+// Each odd text reads as the table's value, or as no number; +500 and -20
+// give the table's score, or leave the text exactly as it was.
 TEST_F(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
-    // Each odd text reads as the table's value, or as no number; +500 and -20
-    // give the table's score, or leave the text exactly as it was.
     for (const test::OddScore& c : test::oddScores()) {
         SCOPED_TRACE(c.name);
         const NumericText numeric(c.separator);
@@ -177,8 +177,8 @@ TEST_F(NumericTextTest, OddScoreTextsReadAndScoreAsTheTableSays) {
     }
 }
 
+// The largest double absorbs +500 and stays readable; nothing becomes infinite.
 TEST_F(NumericTextTest, AddToScoreAtTheEdgeOfTheDoubles) {
-    // The largest double absorbs +500 and stays readable; nothing becomes infinite.
     setScore("1.7976931348623157e308");
     addToScore(500);
     const auto back = numeric.TextToNumber(score());

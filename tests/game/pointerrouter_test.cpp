@@ -23,9 +23,9 @@ protected:
     }
 };
 
+// Each press finds the first shown element whose rectangle holds it, and a
+// picture handler gets the point relative to its picture.
 TEST_F(PointerRouterTest, PressesReachTheTopmostElementAtThePoint) {
-    // Each press finds the first shown element whose rectangle holds it, and a
-    // picture handler gets the point relative to its picture.
     struct Case {
         float x, y;
         PressTargetKind kind;
@@ -54,8 +54,8 @@ TEST_F(PointerRouterTest, PressesReachTheTopmostElementAtThePoint) {
     }
 }
 
+// A press on the template or the label changes nothing at all.
 TEST_F(PointerRouterTest, InertTargetsDoNotPassThePressOn) {
-    // A press on the template or the label changes nothing at all.
     const Scene before = scene;
     router.press(MouseButton::Left, 0, 1250, 2600);
     router.press(MouseButton::Right, 0, 200, 5600);
@@ -72,16 +72,16 @@ TEST_F(PointerRouterTest, ARoutedPressCallsTheHandlerWithLocalCoordinates) {
     EXPECT_EQ(score(), "500");
 }
 
+// A knife left on the background takes later presses on it.
 TEST_F(PointerRouterTest, ThrownKnivesStopPressesOnWhatLiesBeneath) {
-    // A knife left on the background takes later presses on it.
     router.press(MouseButton::Left, 0, 100, 100);
     const PressTarget t = router.press(MouseButton::Left, 0, 110, 110).target;
     EXPECT_EQ(t.kind, PressTargetKind::Inert);
     EXPECT_EQ(score(), "500");
 }
 
+// The enabled panel swallows presses; once disabled, they pass through.
 TEST_F(PointerRouterTest, OnlyTheFirstBlindfoldStopsPresses) {
-    // The enabled panel swallows presses; once disabled, they pass through.
     test::FakeWindowHost window;
     MenuCommands menu(scene, window);
     menu.MnuBlindFold_Click();

@@ -46,8 +46,8 @@ const Row kStartTable[] = {
     {"Image4", ElementKind::Picture, 240, 2280, 1575, 2295, true, PicBodyLeft, true},
 };
 
+// The scene opens with exactly these rows, in this order, all enabled.
 TEST(SceneTest, StartsWithTheSeventeenElementsOfTheWindowInStackingOrder) {
-    // The scene opens with exactly these rows, in this order, all enabled.
     const Scene scene = BuildScene();
     ASSERT_EQ(scene.elementCount(), std::size(kStartTable));
     for (std::size_t i = 0; i < std::size(kStartTable); ++i) {
@@ -64,8 +64,8 @@ TEST(SceneTest, StartsWithTheSeventeenElementsOfTheWindowInStackingOrder) {
     }
 }
 
+// Score 0, counter 1, only the template knife, violent mode on, no blindfold.
 TEST(SceneTest, StartStateOfTheTextsMarksAndKnifeArray) {
-    // Score 0, counter 1, only the template knife, violent mode on, no blindfold.
     const Scene scene = BuildScene();
     EXPECT_EQ(scene.element("TxtPoints").text, "0");
     EXPECT_EQ(scene.element("TxtNum").text, "1");
@@ -90,8 +90,8 @@ TEST(SceneTest, StartStateOfTheTextsMarksAndKnifeArray) {
         EXPECT_EQ(scene.element(name).tabIndex, tabIndex) << name;
 }
 
+// Looking up what does not exist is an error, never a made-up element.
 TEST(SceneTest, UnknownNamesAreRefused) {
-    // Looking up what does not exist is an error, never a made-up element.
     Scene scene = BuildScene();
     SceneChanges changes;
     EXPECT_THROW(scene.at("Image11", changes), std::out_of_range);
@@ -101,9 +101,9 @@ TEST(SceneTest, UnknownNamesAreRefused) {
     EXPECT_THROW(scene.isChecked("MnuFileExit"), std::out_of_range);
 }
 
+// Past the elements there is nothing to change, and a thrown knife's slot
+// holds no row of the start-up table.
 TEST(SceneTest, SlotsThatHoldNoElementAreRefused) {
-    // Past the elements there is nothing to change, and a thrown knife's slot
-    // holds no row of the start-up table.
     Scene scene = BuildScene();
     SceneChanges changes;
     EXPECT_THROW(scene.at(kFixedElementCount, changes), std::out_of_range);
@@ -114,9 +114,9 @@ TEST(SceneTest, SlotsThatHoldNoElementAreRefused) {
     EXPECT_THROW(scene.element(-1), std::out_of_range);
 }
 
+// A knife made after the template moved and took the kiss starts where the
+// template is now, with its picture and size, and hidden.
 TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
-    // A knife made after the template moved and took the kiss starts where the
-    // template is now, with its picture and size, and hidden.
     Scene scene = BuildScene();
     SceneChanges changes;
     ElementRef templ = scene.at("ImgKnife", 0, changes);
@@ -136,8 +136,8 @@ TEST(SceneTest, CreateKnifeCopiesTheTemplateAsItIsNow) {
     EXPECT_EQ(scene.element("ImgKnife", 2), knife);
 }
 
+// A duplicate knife is a programming error and must not pass silently.
 TEST(SceneTest, CreateKnifeRefusesNumbersThatExistOrCannotBe) {
-    // A duplicate knife is a programming error and must not pass silently.
     Scene scene = BuildScene();
     SceneChanges changes;
     scene.CreateKnife(2, changes);
@@ -149,9 +149,9 @@ TEST(SceneTest, CreateKnifeRefusesNumbersThatExistOrCannotBe) {
     EXPECT_NO_THROW(scene.CreateKnife(32767, changes));
 }
 
+// Every thrown knife lies above every figure and crate and beneath the
+// template; a newer knife lies above an older one.
 TEST(SceneTest, ThrownKnivesLieJustBeneathTheTemplateNewestFirst) {
-    // Every thrown knife lies above every figure and crate and beneath the
-    // template; a newer knife lies above an older one.
     Scene scene = BuildScene();
     SceneChanges changes;
     scene.CreateKnife(2, changes);
@@ -168,9 +168,9 @@ TEST(SceneTest, ThrownKnivesLieJustBeneathTheTemplateNewestFirst) {
     EXPECT_EQ(order, expected);
 }
 
+// The template's stacking position, which slots are thrown knives and the
+// knives in creation order agree with what the stacking order holds.
 TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
-    // The template's stacking position, which slots are thrown knives and the
-    // knives in creation order agree with what the stacking order holds.
     Scene scene = BuildScene();
     SceneChanges changes;
     for (const int n : {2, 3, 7})
@@ -204,9 +204,9 @@ TEST(SceneTest, AnswersWhereTheTemplateAndTheThrownKnivesLie) {
                  std::out_of_range);
 }
 
+// A knife keeps what its setters give it, as any picture does; it has no
+// text, and giving it one is refused rather than lost.
 TEST(SceneTest, AThrownKnifeTakesEveryPictureSetterButNoText) {
-    // A knife keeps what its setters give it, as any picture does; it has no
-    // text, and giving it one is refused rather than lost.
     Scene scene = BuildScene();
     SceneChanges changes;
     ElementRef knife = scene.CreateKnife(2, changes);
@@ -223,9 +223,9 @@ TEST(SceneTest, AThrownKnifeTakesEveryPictureSetterButNoText) {
     EXPECT_EQ(scene.element("ImgKnife", 2), e);
 }
 
+// Hit-testing looks top-first at shown, enabled elements by their whole
+// rectangle, and finds nothing on the bare background.
 TEST(SceneTest, TopmostAtSkipsHiddenAndDisabledElements) {
-    // Hit-testing looks top-first at shown, enabled elements by their whole
-    // rectangle, and finds nothing on the bare background.
     Scene scene = BuildScene();
     SceneChanges changes;
     struct Case {
@@ -272,10 +272,10 @@ std::optional<ElementSlot> walkDown(const Scene& scene, float x, float y) {
     return std::nullopt;
 }
 
+// However knives pile up, repeat, move, hide or reach past the window, or
+// land in a window grown far beyond the scene, the look-up finds what
+// walking down the whole stacking order finds, at any point.
 TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
-    // However knives pile up, repeat, move, hide or reach past the window, or
-    // land in a window grown far beyond the scene, the look-up finds what
-    // walking down the whole stacking order finds, at any point.
     Scene scene = BuildScene();
     SceneChanges changes;
     std::mt19937 random(12345);
@@ -343,10 +343,10 @@ TEST(SceneTest, TopmostAtAgreesWithAWalkDownTheStackingOrder) {
     }
 }
 
+// The view learns which elements changed and where they were before: each
+// touched element once, as it was before its first change, in the order
+// first touched.
 TEST(SceneTest, ChangesListWhatEachElementWasBefore) {
-    // The view learns which elements changed and where they were before: each
-    // touched element once, as it was before its first change, in the order
-    // first touched.
     Scene scene = BuildScene();
     SceneChanges changes;
     ElementRef templ = scene.at("ImgKnife", 0, changes);
@@ -367,8 +367,8 @@ TEST(SceneTest, ChangesListWhatEachElementWasBefore) {
     EXPECT_FALSE(changes.contains(tableSlot("TxtPoints")));
 }
 
+// A record has no bound: knives made in one go are each listed, oldest first.
 TEST(SceneTest, ChangesListEveryTouchedElementHoweverMany) {
-    // A record has no bound: knives made in one go are each listed, oldest first.
     Scene scene = BuildScene();
     SceneChanges changes;
     for (int n = 2; n < 1000; ++n)
@@ -380,9 +380,9 @@ TEST(SceneTest, ChangesListEveryTouchedElementHoweverMany) {
     }
 }
 
+// A copy is equal until one side changes; the elements and the check marks
+// count, not the edits that led to them.
 TEST(SceneTest, ScenesCompareByValue) {
-    // A copy is equal until one side changes; the elements and the check marks
-    // count, not the edits that led to them.
     Scene a = BuildScene();
     Scene b = a;
     EXPECT_EQ(a, b);

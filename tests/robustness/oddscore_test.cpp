@@ -70,9 +70,9 @@ protected:
     void press(const Press& p) { WindowTest::press({p.x, p.y}, p.button, p.modifiers); }
 };
 
+// A blank box counts as 0, a text that is no number stays exactly as it was
+// entered, a number takes the amount; and the knife is thrown regardless.
 TEST_P(OddScoreTest, EveryPressThrowsAndTheScoreFollowsTheRule) {
-    // A blank box counts as 0, a text that is no number stays exactly as it was
-    // entered, a number takes the amount; and the knife is thrown regardless.
     const OddScore& c = GetParam();
     // The game reads the separator of the locale the run is in.
     ASSERT_EQ(QLocale::system().decimalPoint().toStdString(), c.separator);

@@ -342,20 +342,20 @@ private:
     int m_figureWhenExhausted = 0;
 };
 
+// Presses of every button anywhere, with menu commands between them: the
+// score is the sum of what the handlers added, the counter counts the
+// knives, a thrown knife never changes, the template moves only by the rules.
 TEST(SoakTest, RandomPlayFromTheStartKeepsEveryInvariant) {
-    // Presses of every button anywhere, with menu commands between them: the
-    // score is the sum of what the handlers added, the counter counts the
-    // knives, a thrown knife never changes, the template moves only by the rules.
     Soak soak(1, 20240601);
     soak.run(kSteps);
     RecordProperty("knives", soak.knivesMade());
     std::printf("%d steps from the start, %d knives thrown\n", kSteps, soak.knivesMade());
 }
 
+// Started a few hundred knives before the last number, the run passes it:
+// from then on a press that would need a knife changes nothing, while the
+// middle and right figures still move the template and cost 20.
 TEST(SoakTest, PastTheLastKnifeNumberNothingThatNeedsAKnifeHappens) {
-    // Started a few hundred knives before the last number, the run passes it:
-    // from then on a press that would need a knife changes nothing, while the
-    // middle and right figures still move the template and cost 20.
     Soak soak(32500, 7);
     soak.run(kSteps);
     EXPECT_EQ(soak.knivesMade(), kHighestKnifeNumber - 32500);

@@ -1,6 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
-#include "devicepixels.h"
+#include "support/devicepixels.h"
 #include "support/uitestsupport.h"
 
 #include "game/pointerrouter.h"

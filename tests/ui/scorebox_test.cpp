@@ -129,9 +129,9 @@ TEST(ScoreBoxText, RoundTripsEveryUtf16String) {
               QStringLiteral("a") + QChar(0xFFFD) + "b");
 }
 
+// The first and last character of each sequence length, and a lone
+// surrogate of either kind, become exactly these bytes and come back.
 TEST(ScoreBoxText, EncodesEachLengthOfUtf8UpToItsLastCharacter) {
-    // The first and last character of each sequence length, and a lone
-    // surrogate of either kind, become exactly these bytes and come back.
     struct Case {
         const char* name;
         QString text;

@@ -2,7 +2,7 @@
 // SPDX-License-Identifier: MIT
 // The press seam: where every pointer event of the window arrives before Qt
 // hands it to a widget, and what it makes of each.
-#include "devicepixels.h"
+#include "support/devicepixels.h"
 #include "support/uitestsupport.h"
 
 #include "game/gamerules.h"
@@ -172,125 +172,163 @@ struct ButtonTarget {
     bool control; // the toolkit's own control: the score box, the menu bar, the panel
 };
 
-// Every button Qt knows, from X11's 1 to 3 to its buttons 8 and beyond, and
-// the wheel (X11's 4 to 7), pressed once and as a double-click, on every kind
-// of element the window shows, through the window as the platform delivers
-// presses: the game lives on, only the first three throw, each press reaches
-// at most one widget, and nothing else lands on a control than its own
-// presses. These tests run at ratios 1, 1.25, 1.5 and 2, so many of the
-// presses fall between logical pixels.
-TEST_F(DevicePixels, EveryButtonOnEveryElementThrowsOnlyWithTheFirstThree) {
-    PressArrivals arrivals(&window());
+// What covers the scene while every button is pressed on it: nothing, with
+// the menu bar pressed too; or the panel, which takes the presses of the
+// scene it covers when it is enabled, the first time it is put on, and lets
+// them through when disabled, the second time.
+enum class Cover { Nothing, EnabledPanel, DisabledPanel };
+
+struct ButtonCase {
+    const char* name;
+    Cover cover;
+    const char* situation; // for the messages
+    friend void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class PressButtons : public DevicePixels, public ::testing::WithParamInterface<ButtonCase> {
+protected:
+    // Every button Qt knows: X11's 1 to 3 and its buttons 8 and beyond.
+    static std::vector<Qt::MouseButton> everyButton() {
+        std::vector<Qt::MouseButton> buttons = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        for (unsigned bit = Qt::BackButton; bit <= Qt::ExtraButton24; bit <<= 1)
+            buttons.push_back(static_cast<Qt::MouseButton>(bit));
+        return buttons;
+    }
+
+    // Every kind of element the window shows.
+    static std::vector<ButtonTarget> sceneTargets() {
+        return {{"background", 2500, 5450, false},     {"left head", 1000, 1500, false},
+                {"middle head", 2790, 1500, false},    {"right head", 4600, 1500, false},
+                {"left body", 600, 3000, false},       {"middle body", 2800, 3500, false},
+                {"right body", 4650, 3450, false},     {"first crate", 500, 5000, false},
+                {"second crate", 1900, 5000, false},   {"third crate", 3540, 4950, false},
+                {"fourth crate", 5000, 5000, false},   {"label", 300, 5625, false},
+                {"template knife", 1350, 2650, false}, {"thrown knife", 3100, 400, false},
+                {"score box", 3000, 5640, true}};
+    }
+
+    // Presses every button on <t>, once and as a double-click, each time from
+    // the scene <start>, then turns the wheel there (X11's buttons 4 to 7),
+    // and checks what each throws and which widgets it reaches.
+    void pressEveryButtonOn(const ButtonTarget& t, const game::Scene& start,
+                            PressArrivals& arrivals) {
+        const char* situation = GetParam().situation;
+        const QPointF menuBar =
+            QPointF(window().menuBar()->geometry().center()) + QPointF(0.25, 0.25);
+        const bool onMenuBar = std::string(t.name) == "menu bar";
+        const QPoint device = onMenuBar ? (menuBar * ratio()).toPoint()
+                                        : QPoint(deviceAt(t.x, true), deviceAt(t.y, false));
+        for (const Qt::MouseButton button : everyButton()) {
+            for (const bool doubleClick : {false, true}) {
+                scene() = start;
+                refreshView();
+                routed = 0;
+                arrivals.clear();
+                pressDevice(device, button, doubleClick);
+                const std::string where = std::string(t.name) + situation + ", button 0x" +
+                                          QByteArray::number(int(button), 16).toStdString() +
+                                          (doubleClick ? ", double-click" : "") + ", ratio " +
+                                          std::to_string(ratio());
+                const bool throws = button == Qt::LeftButton || button == Qt::RightButton ||
+                                    button == Qt::MiddleButton;
+                // A left double-click's second press throws nothing.
+                const int presses = throws ? (doubleClick && button != Qt::LeftButton ? 2 : 1) : 0;
+                EXPECT_EQ(routed, t.control ? 0 : presses) << where;
+                if (!throws || t.control) {
+                    EXPECT_EQ(scene().thrownKnifeCount(), start.thrownKnifeCount()) << where;
+                    EXPECT_EQ(scene().element("ImgKnife", 0).rect,
+                              start.element("ImgKnife", 0).rect)
+                        << where;
+                }
+                // The score box edits its text as it is pressed (a right
+                // double-click picks an item of its menu); nothing else does.
+                if (!throws) {
+                    EXPECT_EQ(scene().element("TxtPoints").text, start.element("TxtPoints").text)
+                        << where;
+                }
+                // The scene's presses reach no widget; a control's reach the
+                // control alone, at most once per event, and never pass on
+                // (a right press on the score box opens its menu, which
+                // takes the second press of a double-click).
+                if (t.control && throws) {
+                    EXPECT_GE(arrivals.total(), 1) << where;
+                    EXPECT_LE(arrivals.total(), doubleClick ? 2 : 1) << where;
+                    for (const QObject* receiver : arrivals.receivers()) {
+                        EXPECT_EQ(receiver, arrivals.receivers().front()) << where;
+                        EXPECT_NE(receiver, view()) << where;
+                        EXPECT_NE(receiver, &window()) << where;
+                    }
+                } else {
+                    EXPECT_EQ(arrivals.total(), 0) << where;
+                }
+                if (QApplication::activePopupWidget()) {
+                    QApplication::activePopupWidget()->close();
+                    QCoreApplication::processEvents();
+                }
+                if (HasFailure())
+                    return;
+            }
+        }
+        arrivals.clear();
+        const QPointF local(device.x() / ratio(), device.y() / ratio());
+        QWheelEvent wheel(local, window().windowHandle()->mapToGlobal(local), QPoint(),
+                          QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window().windowHandle(), &wheel);
+        EXPECT_EQ(arrivals.total(), 0) << t.name << situation << ", wheel";
+        EXPECT_EQ(scene().thrownKnifeCount(), start.thrownKnifeCount()) << t.name;
+    }
+
     int routed = 0;
-    QObject::connect(view(), &SceneWidget::pressRouted, [&routed] { ++routed; });
+};
+
+// Every button Qt knows and the wheel, pressed once and as a double-click, on
+// every kind of element the window shows, through the window as the platform
+// delivers presses: the game lives on, only the first three throw, each press
+// reaches at most one widget, and nothing else lands on a control than its
+// own presses. These tests run at ratios 1, 1.25, 1.5 and 2, so many of the
+// presses fall between logical pixels.
+TEST_P(PressButtons, EveryButtonOnEveryElementThrowsOnlyWithTheFirstThree) {
+    PressArrivals arrivals(&window());
+    QObject::connect(view(), &SceneWidget::pressRouted, [this] { ++routed; });
     // A knife on the background to press on.
     pressDevice(QPoint(deviceAt(3000, true), deviceAt(300, false)));
     ASSERT_EQ(scene().thrownKnifeCount(), 1u);
 
-    std::vector<Qt::MouseButton> buttons = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
-    for (unsigned bit = Qt::BackButton; bit <= Qt::ExtraButton24; bit <<= 1)
-        buttons.push_back(static_cast<Qt::MouseButton>(bit));
-    const QPointF menuBar = QPointF(window().menuBar()->geometry().center()) + QPointF(0.25, 0.25);
-    const std::vector<ButtonTarget> scenePoints = {
-        {"background", 2500, 5450, false},     {"left head", 1000, 1500, false},
-        {"middle head", 2790, 1500, false},    {"right head", 4600, 1500, false},
-        {"left body", 600, 3000, false},       {"middle body", 2800, 3500, false},
-        {"right body", 4650, 3450, false},     {"first crate", 500, 5000, false},
-        {"second crate", 1900, 5000, false},   {"third crate", 3540, 4950, false},
-        {"fourth crate", 5000, 5000, false},   {"label", 300, 5625, false},
-        {"template knife", 1350, 2650, false}, {"thrown knife", 3100, 400, false},
-        {"score box", 3000, 5640, true}};
-
-    const auto run = [&](const std::vector<ButtonTarget>& targets, const char* situation) {
-        const game::Scene start = scene();
-        for (const ButtonTarget& t : targets) {
-            const bool onMenuBar = std::string(t.name) == "menu bar";
-            const QPoint device = onMenuBar ? (menuBar * ratio()).toPoint()
-                                            : QPoint(deviceAt(t.x, true), deviceAt(t.y, false));
-            for (const Qt::MouseButton button : buttons) {
-                for (const bool doubleClick : {false, true}) {
-                    scene() = start;
-                    refreshView();
-                    routed = 0;
-                    arrivals.clear();
-                    pressDevice(device, button, doubleClick);
-                    const std::string where = std::string(t.name) + situation + ", button 0x" +
-                                              QByteArray::number(int(button), 16).toStdString() +
-                                              (doubleClick ? ", double-click" : "") + ", ratio " +
-                                              std::to_string(ratio());
-                    const bool throws = button == Qt::LeftButton || button == Qt::RightButton ||
-                                        button == Qt::MiddleButton;
-                    // A left double-click's second press throws nothing.
-                    const int presses =
-                        throws ? (doubleClick && button != Qt::LeftButton ? 2 : 1) : 0;
-                    EXPECT_EQ(routed, t.control ? 0 : presses) << where;
-                    if (!throws || t.control) {
-                        EXPECT_EQ(scene().thrownKnifeCount(), start.thrownKnifeCount()) << where;
-                        EXPECT_EQ(scene().element("ImgKnife", 0).rect,
-                                  start.element("ImgKnife", 0).rect)
-                            << where;
-                    }
-                    // The score box edits its text as it is pressed (a right
-                    // double-click picks an item of its menu); nothing else does.
-                    if (!throws) {
-                        EXPECT_EQ(scene().element("TxtPoints").text,
-                                  start.element("TxtPoints").text)
-                            << where;
-                    }
-                    // The scene's presses reach no widget; a control's reach the
-                    // control alone, at most once per event, and never pass on
-                    // (a right press on the score box opens its menu, which
-                    // takes the second press of a double-click).
-                    if (t.control && throws) {
-                        EXPECT_GE(arrivals.total(), 1) << where;
-                        EXPECT_LE(arrivals.total(), doubleClick ? 2 : 1) << where;
-                        for (const QObject* receiver : arrivals.receivers()) {
-                            EXPECT_EQ(receiver, arrivals.receivers().front()) << where;
-                            EXPECT_NE(receiver, view()) << where;
-                            EXPECT_NE(receiver, &window()) << where;
-                        }
-                    } else {
-                        EXPECT_EQ(arrivals.total(), 0) << where;
-                    }
-                    if (QApplication::activePopupWidget()) {
-                        QApplication::activePopupWidget()->close();
-                        QCoreApplication::processEvents();
-                    }
-                    if (HasFailure())
-                        return;
-                }
-            }
-            // And the wheel, which X11 reports as buttons 4 to 7.
-            arrivals.clear();
-            const QPointF local(device.x() / ratio(), device.y() / ratio());
-            QWheelEvent wheel(local, window().windowHandle()->mapToGlobal(local), QPoint(),
-                              QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-                              false);
-            QCoreApplication::sendEvent(window().windowHandle(), &wheel);
-            EXPECT_EQ(arrivals.total(), 0) << t.name << situation << ", wheel";
-            EXPECT_EQ(scene().thrownKnifeCount(), start.thrownKnifeCount()) << t.name;
-        }
-    };
-
-    std::vector<ButtonTarget> all = scenePoints;
-    all.push_back({"menu bar", 0, 0, true});
-    run(all, "");
-    if (HasFailure())
-        return;
-    // The panel, enabled the first time it is put on, takes the presses of
-    // the scene it covers; disabled, the second time, it lets them through.
-    action("MnuBlindFold")->trigger();
-    std::vector<ButtonTarget> covered = scenePoints;
-    for (ButtonTarget& t : covered)
-        t.control = std::string(t.name) != "score box" ? true : t.control;
-    run(covered, " under the enabled panel");
-    if (HasFailure())
-        return;
-    action("MnuBlindFold")->trigger();
-    action("MnuBlindFold")->trigger();
-    ASSERT_FALSE(panel()->isEnabled());
-    run(scenePoints, " under the disabled panel");
+    std::vector<ButtonTarget> targets = sceneTargets();
+    switch (GetParam().cover) {
+    case Cover::Nothing:
+        targets.push_back({"menu bar", 0, 0, true});
+        break;
+    case Cover::EnabledPanel:
+        action("MnuBlindFold")->trigger();
+        ASSERT_TRUE(panel()->isEnabled());
+        for (ButtonTarget& t : targets)
+            t.control = true;
+        break;
+    case Cover::DisabledPanel:
+        action("MnuBlindFold")->trigger();
+        action("MnuBlindFold")->trigger();
+        action("MnuBlindFold")->trigger();
+        ASSERT_FALSE(panel()->isEnabled());
+        break;
+    }
+    const game::Scene start = scene();
+    for (const ButtonTarget& t : targets) {
+        pressEveryButtonOn(t, start, arrivals);
+        if (HasFailure())
+            return;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(StartUpScene, PressButtons,
+                         ::testing::Values(ButtonCase{"Uncovered", Cover::Nothing, ""},
+                                           ButtonCase{"UnderTheEnabledPanel", Cover::EnabledPanel,
+                                                      " under the enabled panel"},
+                                           ButtonCase{"UnderTheDisabledPanel", Cover::DisabledPanel,
+                                                      " under the disabled panel"}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) {
+                             return info.param.name;
+                         });
 
 // The client area's last device column and row, and the corner where they
 // meet: at most ratios the platform reports a press there between logical
