@@ -6,7 +6,7 @@
 # moves and what stays behind, the score box's odd texts, the looks that
 # violent mode leaves, taking the blindfold off and the knives hidden under
 # it, where Tab takes the keyboard focus, and what presses do once the last
-# knife is thrown. The real game in the X server that xvfb-run started,
+# knife is thrown. The real game in the X server that ownxvfb.sh started,
 # driven with xdotool; the score is read as a player would copy it, the
 # knives off the screen.
 #

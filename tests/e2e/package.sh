@@ -5,7 +5,8 @@
 # to see the same bytes, builds it from the sources in two fresh build folders
 # on two file systems (a tmpfs and a disk) to see the same bytes again, checks
 # it with lintian, unpacks it into a throw-away root, checks what is there and
-# starts the installed program until its window shows. Runs inside xvfb-run.
+# starts the installed program until its window shows, in the X server that
+# ownxvfb.sh started.
 #
 # usage: package.sh <cpack> <build dir> <desktop id> <icon size>...
 set -euo pipefail
@@ -92,9 +93,8 @@ else
 fi
 
 # The same sources make the same package in any fresh build folder: built by
-# the packagers' command on a tmpfs and on a disk, the two are the same bytes.
-# (Qt's resource compiler records the files' times, and cpack's own
-# Installed-Size counts what folders take on the file system.)
+# the packagers' command on a tmpfs and on a disk, the two are the same bytes
+# (cpack's own Installed-Size counts what folders take on the file system).
 fs_type() { stat -f -c %T "$1"; }
 first_folder() {
     local want=$1 folder
