@@ -907,7 +907,8 @@ struct Row {
     const char* key;
     const char* what;
     Unit unit;
-    double target; // 0: no target, the row informs
+    double target;                   // 0: no target, the row informs
+    const char* informsIn = nullptr; // a column where the target does not bind
 };
 
 const Row kRows[] = {
@@ -937,10 +938,13 @@ const Row kRows[] = {
     {"latepress.ratio", "press 2 s after ready: game / floor", Unit::Ratio, 0},
     {"latepress.game", "  the game (median)", Unit::Seconds, 0},
     {"latepress.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"screen.ratio", "press to screen, no knives: game / floor", Unit::Ratio, 1.05},
+    // Under weston the frame a press shows in is the compositor's: see
+    // docs/performance.md.
+    {"screen.ratio", "press to screen, no knives: game / floor", Unit::Ratio, 1.05, "Wayland"},
     {"screen.game", "  the game (median)", Unit::Seconds, 0},
     {"screen.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"screen.many_ratio", "press to screen, 32,765 knives: game / floor", Unit::Ratio, 1.05},
+    {"screen.many_ratio", "press to screen, 32,765 knives: game / floor", Unit::Ratio, 1.05,
+     "Wayland"},
     {"screen.many_game", "  the game (median)", Unit::Seconds, 0},
     {"screen.qt_ratio", "  a minimal Qt window / floor", Unit::Ratio, 0},
     {"screen.qt", "  a minimal Qt window (median)", Unit::Seconds, 0},
@@ -1070,11 +1074,15 @@ int printTable(int argc, char* argv[]) {
                                        ? format("<= %.0f ms", row.target * 1e3)
                                        : format("<= %.2f", row.target);
         std::printf("| %-44s | %-8s |", row.what, target.c_str());
-        for (const auto& column : columns) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto& column = columns[c];
             const std::string key = row.key;
             const auto found = column.find(key);
             const auto failedRows = column.find(key.substr(0, key.find('.')));
-            const std::string cell = found != column.end()        ? cellText(row, found->second)
+            Row bound = row;
+            if (row.informsIn && labels[c] == row.informsIn)
+                bound.target = 0;
+            const std::string cell = found != column.end()        ? cellText(bound, found->second)
                                      : failedRows != column.end() ? std::string("failed")
                                                                   : std::string("-");
             met = met && cell.find("MISS") == std::string::npos && cell != "failed";

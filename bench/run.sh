@@ -50,13 +50,13 @@ start_xvfb 1600x900x24 || fail_with_logs "Xvfb gave no display number"
 display=:$display
 
 # No animations, so that a window opened or closed right before a timed one
-# repaints nothing under it. Weston paints a frame as soon as a client has
-# committed one: from idle it would otherwise wait for the frame its X11
-# backend counts out, less its repaint window, some 10 ms that are the
-# compositor's and no client's. And it paints with pixman: its GL renderer,
-# on llvmpipe here, takes some 4 ms a frame over threads of its own, where
-# pixman takes well under one, so that the press to screen under Wayland
-# shows the client's time rather than the compositor's.
+# repaints nothing under it. Weston paints as soon as something changed:
+# from idle it would otherwise wait for the frame its X11 backend counts out,
+# less its repaint window, some 10 ms that are the compositor's and no
+# client's. And it paints with pixman, which takes well under a millisecond
+# a frame here where its GL renderer on llvmpipe takes some 4 over threads
+# of its own: the press to screen under Wayland then comes to some 2 ms when
+# the client's frame makes weston's first repaint after the press.
 printf '%s\n' '[core]' idle-time=0 repaint-window=16 '[shell]' panel-position=none animation=none \
     close-animation=none startup-animation=none >"$work/weston.ini"
 DISPLAY=$display weston --config="$work/weston.ini" --backend=x11-backend.so --use-pixman \

@@ -298,6 +298,18 @@ bool pointAt(Display* display, Lines& lines, Aim& aim, std::pair<int, int> at) {
     return false;
 }
 
+// What the output shows in a knife-sized rectangle from the point, in the
+// output's pixels: the knife's picture (20 x 18), as the programs draw it
+// at a press.
+bool knifeRectangle(Display* display, Window output, int x, int y, std::string& pixels) {
+    XImage* image = XGetImage(display, output, x, y, 20, 18, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    pixels.assign(image->data, static_cast<std::size_t>(image->bytes_per_line) * 18);
+    XDestroyImage(image);
+    return true;
+}
+
 // Finds where the program's window lies on the output: the pointer comes in
 // from outside onto the middle of what shows the window colour, and the
 // program tells where it heard it. The compositor's pointer follows the X
@@ -436,10 +448,31 @@ int main(int argc, char* argv[]) {
             XSync(display, False);
         }
         settle(display, damageEvent, target.window, damage);
+        // Under the compositor, what the output shows where the knife lands.
+        int outputX = 0, outputY = 0;
+        Window child = 0;
+        std::string before;
+        if (compositor &&
+            (!XTranslateCoordinates(display, DefaultRootWindow(display), output, x + aim.dx,
+                                    y + aim.dy, &outputX, &outputY, &child) ||
+             !knifeRectangle(display, output, outputX, outputY, before))) {
+            std::fprintf(stderr, "the output could not be read at %d,%d\n", x, y);
+            status = 1;
+            break;
+        }
         const Clock::time_point pressed = Clock::now();
         XTestFakeButtonEvent(display, 1, True, CurrentTime);
         XFlush(display);
-        const bool seen = waitForDamage(display, damageEvent, target.window, 1.0);
+        bool seen = waitForDamage(display, damageEvent, target.window, 1.0);
+        // The compositor repaints the window it raises at the press from
+        // what the client last committed, before the client's frame comes:
+        // that frame is the first repaint that changes where the knife lands.
+        for (std::string after; compositor && seen;) {
+            XDamageSubtract(display, damage, None, None);
+            if (!knifeRectangle(display, output, outputX, outputY, after) || after != before)
+                break;
+            seen = waitForDamage(display, damageEvent, target.window, 1.0 - secondsSince(pressed));
+        }
         const double seconds = secondsSince(pressed);
         XTestFakeButtonEvent(display, 1, False, CurrentTime);
         XSync(display, False);
