@@ -85,7 +85,7 @@ measure() {
         echo "the $row row ended with status $status" >&2
         local key
         for key in $(row_keys "$row"); do
-            grep -q "^$key[. ]" "$out" || echo "$key failed" >>"$out"
+            grep -q "^${key}[. ]" "$out" || echo "$key failed" >>"$out"
         done
     fi
 }
