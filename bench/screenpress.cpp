@@ -20,7 +20,10 @@
 // With --compositor the program is a Wayland client of a compositor whose
 // output is a window on this X server (weston's X11 backend), started
 // without DISPLAY. The output window is what is watched: once the client
-// commits its frame, the compositor paints it there. The program cannot know
+// commits its frame, the compositor paints it there, and the clock stops at
+// the first repaint that changes the knife-sized rectangle at the point
+// (the compositor repaints the window it raises at a press on its own
+// account, from what the client last committed). The program cannot know
 // where the compositor placed its window, so its points are in its window's
 // own pixels, and it writes "pointer <x> <y>", in the same pixels, for every
 // motion of the pointer it hears. The pointer is first moved onto the
@@ -331,9 +334,9 @@ bool locate(Display* display, Lines& lines, Window output, Aim& aim) {
         std::pair<int, int> heard;
         if (!windowColourMiddle(display, output, 5, x, y))
             continue;
-        // Coming in, the pointer may be heard entering or not at all (the
-        // leaving and entering told at once), but a motion within the
-        // window is.
+        // The program tells motions, not the pointer coming in (which Qt
+        // may not even pass on when it left and entered at once): a second
+        // motion, within the window, tells where it lies.
         movePointer(display, lines, x, y, heard);
         if (movePointer(display, lines, x + 1, y + 1, heard)) {
             aim = {x + 1 - heard.first, y + 1 - heard.second};
