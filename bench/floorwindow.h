@@ -11,7 +11,7 @@
 // the background does.
 
 #include "game/scene.h"
-#include "ui/draw/bakedpictures.h"
+#include "pictures/picturestore.h"
 
 #include <QAction>
 #include <QImage>
@@ -34,16 +34,14 @@ inline constexpr QRect kLabelRect{8, 370, 41, 17};
 inline constexpr QSize kKnifeSize{20, 18};
 inline const QColor kWindowColour{192, 192, 255};
 
-// The knife's picture as the game draws it at the start-up size, straight from
-// the pixels baked into the program.
+// The knife's picture as the game draws a thrown knife at 96 dpi: the
+// picture itself, from the pictures built into the program, as the game's
+// store hands it out. (The pictures baked for the start-up scene hold no
+// knife: at start-up none is thrown.)
 inline QImage knifePicture() {
-    for (std::size_t i = 0; i < ui::kBakedPictureCount; ++i) {
-        const ui::BakedPicture& picture = ui::kBakedPictures[i];
-        if (picture.id == game::PictureId::PicKnife)
-            return QImage(reinterpret_cast<const uchar*>(picture.pixels), picture.width,
-                          picture.height, QImage::Format_ARGB32_Premultiplied);
-    }
-    return {};
+    pictures::PictureStore store;
+    store.LoadPictures();
+    return store.variant(game::PictureId::PicKnife, 1);
 }
 
 inline QFont labelFont() {

@@ -384,7 +384,11 @@ game::SceneChanges throwKnives(ui::MainWindow& window, int count) {
 
 // Makes the window the active one, as the window a player clicks in is: the
 // score box then has the focus and is drawn with its focus frame and caret.
+// A Wayland compositor activates a window of its own accord: there the
+// window is waited for until it is.
 bool activate(QWidget* window) {
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 5000);
     window->activateWindow();
     return QTest::qWaitForWindowActive(window);
 }
@@ -770,6 +774,26 @@ private:
     QImage m_layer;
 };
 
+// Writes where the window hears the pointer move, in its own pixels, for
+// knives_screen_press to aim by under a Wayland compositor.
+class PointerTeller : public QObject {
+public:
+    explicit PointerTeller(qreal ratio) : m_ratio(ratio) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseMove) {
+            const QPointF at = static_cast<QMouseEvent*>(event)->position() * m_ratio;
+            std::printf("pointer %d %d\n", qRound(at.x()), qRound(at.y()));
+            std::fflush(stdout);
+        }
+        return false;
+    }
+
+private:
+    qreal m_ratio;
+};
+
 // A window for knives_screen_press to press: "game <knives>", "floor" or
 // "qt". Tells its X window and the points to press on the root window, then
 // waits for the presses until it is ended.
@@ -795,9 +819,15 @@ int screenWindow(const std::string& kind, int knives) {
         return 1;
     std::printf("window %llu\n", static_cast<unsigned long long>(window->winId()));
     const qreal ratio = client->devicePixelRatioF();
+    // A Wayland client does not know where its window lies: it tells its
+    // points in the window's own pixels and where it hears the pointer.
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+    PointerTeller teller(ratio);
+    if (wayland)
+        window->windowHandle()->installEventFilter(&teller);
     for (const QPoint at : bench::kScreenPresses) {
-        const QPoint onRoot = client->mapToGlobal(at);
-        std::printf("at %d %d\n", qRound(onRoot.x() * ratio), qRound(onRoot.y() * ratio));
+        const QPoint onScreen = wayland ? client->mapTo(window.get(), at) : client->mapToGlobal(at);
+        std::printf("at %d %d\n", qRound(onScreen.x() * ratio), qRound(onScreen.y() * ratio));
     }
     std::printf("ready\n");
     std::fflush(stdout);
@@ -811,17 +841,27 @@ int screenWindow(const std::string& kind, int knives) {
 // order that turns from round to round, each in a fresh process. A round's
 // figure for a program is the median of its presses.
 void measureScreenPresses(const char* self, int rounds, int presses) {
-    if (qEnvironmentVariable("QT_QPA_PLATFORM") != QLatin1String("xcb"))
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool wayland = platform == QLatin1String("wayland");
+    if (platform != QLatin1String("xcb") && !wayland)
         return;
-    const std::string many = std::to_string(kMostKnives - 1 - presses);
     presses = std::min<int>(presses, std::size(bench::kScreenPresses));
-    const std::vector<std::vector<std::string>> windows = {
+    const std::string many = std::to_string(kMostKnives - 1 - presses);
+    std::vector<std::vector<std::string>> windows = {
         {self, "--screen-window", "game", "0"},
         {self, "--screen-window", "game", many},
         {self, "--screen-window", "floor"},
         {self, "--screen-window", "qt"},
-        {"--xlib"},
     };
+    // Under a Wayland compositor, the game's window and the others are its
+    // clients, and what is watched is the compositor's output on the X
+    // server; a plain Xlib window would not be its client.
+    if (wayland) {
+        for (std::vector<std::string>& window : windows)
+            window.insert(window.begin(), "--compositor");
+    } else {
+        windows.push_back({"--xlib"});
+    }
     std::vector<std::vector<double>> medians(windows.size());
     for (int round = 0; round < rounds; ++round) {
         for (std::size_t turn = 0; turn < windows.size(); ++turn) {
@@ -852,8 +892,10 @@ void measureScreenPresses(const char* self, int rounds, int presses) {
     report("screen.many_game", medians[1]);
     report("screen.qt_ratio", ratios(medians[3], medians[2]));
     report("screen.qt", medians[3]);
-    report("screen.xlib_ratio", ratios(medians[4], medians[2]));
-    report("screen.xlib", medians[4]);
+    if (!wayland) {
+        report("screen.xlib_ratio", ratios(medians[4], medians[2]));
+        report("screen.xlib", medians[4]);
+    }
 }
 #endif
 
@@ -865,7 +907,8 @@ struct Row {
     const char* key;
     const char* what;
     Unit unit;
-    double target; // 0: no target, the row informs
+    double target;                   // 0: no target, the row informs
+    const char* informsIn = nullptr; // a column where the target does not bind
 };
 
 const Row kRows[] = {
@@ -895,10 +938,13 @@ const Row kRows[] = {
     {"latepress.ratio", "press 2 s after ready: game / floor", Unit::Ratio, 0},
     {"latepress.game", "  the game (median)", Unit::Seconds, 0},
     {"latepress.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"screen.ratio", "press to screen, no knives: game / floor", Unit::Ratio, 1.05},
+    // Under weston the frame a press shows in is the compositor's: see
+    // docs/performance.md.
+    {"screen.ratio", "press to screen, no knives: game / floor", Unit::Ratio, 1.05, "Wayland"},
     {"screen.game", "  the game (median)", Unit::Seconds, 0},
     {"screen.floor", "  the floor (median)", Unit::Seconds, 0},
-    {"screen.many_ratio", "press to screen, 32,765 knives: game / floor", Unit::Ratio, 1.05},
+    {"screen.many_ratio", "press to screen, 32,765 knives: game / floor", Unit::Ratio, 1.05,
+     "Wayland"},
     {"screen.many_game", "  the game (median)", Unit::Seconds, 0},
     {"screen.qt_ratio", "  a minimal Qt window / floor", Unit::Ratio, 0},
     {"screen.qt", "  a minimal Qt window (median)", Unit::Seconds, 0},
@@ -1028,11 +1074,15 @@ int printTable(int argc, char* argv[]) {
                                        ? format("<= %.0f ms", row.target * 1e3)
                                        : format("<= %.2f", row.target);
         std::printf("| %-44s | %-8s |", row.what, target.c_str());
-        for (const auto& column : columns) {
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+            const auto& column = columns[c];
             const std::string key = row.key;
             const auto found = column.find(key);
             const auto failedRows = column.find(key.substr(0, key.find('.')));
-            const std::string cell = found != column.end()        ? cellText(row, found->second)
+            Row bound = row;
+            if (row.informsIn && labels[c] == row.informsIn)
+                bound.target = 0;
+            const std::string cell = found != column.end()        ? cellText(bound, found->second)
                                      : failedRows != column.end() ? std::string("failed")
                                                                   : std::string("-");
             met = met && cell.find("MISS") == std::string::npos && cell != "failed";
@@ -1093,6 +1143,6 @@ int main(int argc, char* argv[]) {
     if (wanted("redraw"))
         measureRedraws(quick ? 2 : 25);
     if (wanted("memory"))
-        measureMemory(argv[0], quick ? 2000 : kMostKnives);
+        measureMemory(argv[0], kMostKnives);
     return 0;
 }
