@@ -15,13 +15,8 @@
 # screen at least 7100 x 1900.
 set -euo pipefail
 
-knives=$1
-scenario=$2
-failLabel=$scenario
-# shellcheck source=common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # shellcheck source=xgame.sh
-source "$(dirname "${BASH_SOURCE[0]}")/xgame.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xgame.sh" "$@"
 
 start_game() {
     "$knives" >"$work/knives.log" 2>&1 &

@@ -10,13 +10,8 @@
 # framed (centred, maximised, closed by the window manager) and small_screen.
 set -euo pipefail
 
-knives=$1
-scenario=$2
-failLabel=$scenario
-# shellcheck source=common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # shellcheck source=xgame.sh
-source "$(dirname "${BASH_SOURCE[0]}")/xgame.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/xgame.sh" "$@"
 deadline "${KNIVES_DEADLINE:-50}"
 
 start_game() {

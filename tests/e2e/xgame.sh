@@ -1,10 +1,18 @@
 # SPDX-FileCopyrightText: The Knives developers
 # SPDX-License-Identifier: MIT
-# Sourced after common.sh by the scripts that play the game on X11 as a player
-# would (play.sh, howtoplay.sh): the game on xcb, failures that show the logs
-# under failLabel, presses at client-area pixels, the score box read through
-# the clipboard, the screen's pixels and the menus by their access keys. The
-# helpers need pid, wid, originX and originY as locate_window sets them.
+# Sourced, in place of common.sh, by the scripts that play the game on X11 as
+# a player would (play.sh, howtoplay.sh), with their arguments: the path to
+# knives and the scenario. It gives common.sh's harness, the game on xcb,
+# failures that show the logs under the scenario's name, presses at
+# client-area pixels, the score box read through the clipboard, the screen's
+# pixels and the menus by their access keys. The helpers need pid, wid,
+# originX and originY as locate_window sets them.
+knives=$1
+scenario=$2
+# shellcheck disable=SC2034 # common.sh's fail_with_logs reads it
+failLabel=$scenario
+# shellcheck source=common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 use_xcb
 fail() { fail_with_logs "$@"; }
 
