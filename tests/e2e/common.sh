@@ -238,6 +238,13 @@ poll() {
     waiting=$outer
 }
 
+# The game on X11 at the screen's own scale, whatever the caller's session
+# sets for Qt.
+use_xcb() {
+    export QT_QPA_PLATFORM=xcb
+    unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+}
+
 # The client area at 96 dpi, in pixels; one pixel is 15 twips.
 readonly clientWidth=367 clientHeight=392
 

@@ -15,26 +15,8 @@
 # screen at least 7100 x 1900.
 set -euo pipefail
 
-knives=$1
-scenario=$2
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-
-# shellcheck source=common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-
-fail() {
-    echo "FAIL ($scenario): $*" >&2
-    if [ -s "$work/knives.log" ]; then
-        echo "--- knives said:" >&2
-        cat "$work/knives.log" >&2
-    fi
-    exit 1
-}
-
-# The score box: twips (840, 5520), 4455 x 285.
-readonly scoreX=$(((840 + 4455 / 2) / 15)) scoreY=$(((5520 + 285 / 2) / 15))
-readonly windowColour=C0C0FF black=000000
+# shellcheck source=xgame.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xgame.sh" "$@"
 
 start_game() {
     "$knives" >"$work/knives.log" 2>&1 &
@@ -43,47 +25,8 @@ start_game() {
     xdotool windowfocus --sync "$wid"
 }
 
-alive() { kill -0 "$pid" 2>/dev/null; }
-
-# A press at client-area pixel (x, y). `mousemove --sync` would hang when the
-# pointer already stands there.
-press() {
-    # shellcheck disable=SC2034 # xdotool sets all four
-    local X Y SCREEN WINDOW
-    eval "$(xdotool getmouselocation --shell)"
-    if [ "$X" -ne $((originX + $1)) ] || [ "$Y" -ne $((originY + $2)) ]; then
-        xdotool mousemove --sync $((originX + $1)) $((originY + $2))
-    fi
-    xdotool click "${3:-1}"
-}
-
-clipboard_changed() {
-    local now
-    now=$(xclip -selection clipboard -o 2>/dev/null) || return 1
-    [ "$now" != "$sentinel" ] || return 1
-    printf '%s' "$now"
-}
-
-# What the score box holds, copied as a player would: click into the box,
-# select all, copy. An empty box copies nothing, which reads as "".
-score() {
-    sentinel="nothing copied yet $RANDOM"
-    printf '%s' "$sentinel" | xclip -selection clipboard -i >/dev/null 2>&1
-    press "$scoreX" "$scoreY"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    local deadline=$((SECONDS + 2)) text
-    until text=$(clipboard_changed); do
-        [ "$SECONDS" -lt "$deadline" ] || { printf ''; return; }
-        sleep 0.05
-    done
-    printf '%s' "$text"
-}
-
-expect_score() {
-    local reading
-    reading=$(score)
-    [ "$reading" = "$1" ] || fail "$2: score reads '$reading', expected '$1'"
-}
+# An empty box copies nothing, which reads as "".
+score() { copy_score 2 || printf ''; }
 
 # Replaces what the score box holds with the text given (none empties it).
 type_score() {
@@ -92,12 +35,6 @@ type_score() {
     [ -z "$1" ] || xdotool type "$1"
 }
 
-# The colours of a client-area rectangle, one "x,y RRGGBB" line per pixel.
-pixels() {
-    import -silent -window root -crop "$3x$4+$((originX + $1))+$((originY + $2))" +repage \
-        -depth 8 txt:- | awk -F'[ ,:]+' 'NR > 1 { for (i = 3; i <= NF; i++) if ($i ~ /^#/) { print $1 "," $2, substr($i, 2, 6); break } }'
-}
-pixel_is() { [ "$(pixels "$1" "$2" 1 1 | awk '{ print $2 }')" = "$3" ]; }
 # Whether a rectangle is all one colour.
 all_of() { pixels "$1" "$2" "$3" "$4" | awk -v c="$5" '$2 != c { exit 1 }'; }
 
@@ -107,17 +44,6 @@ keep() { pixels "$2" "$3" 20 18 >"$work/$1.txt"; }
 same_as_kept() { pixels "$2" "$3" 20 18 | cmp -s - "$work/$1.txt"; }
 expect_unchanged() { same_as_kept "$1" "$2" "$3" || fail "$4: ($2, $3) looks different now"; }
 expect_changed() { ! same_as_kept "$1" "$2" "$3" || fail "$4: ($2, $3) looks as it did before"; }
-
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-popup_open() { [ "$(visible_windows)" -ge 2 ]; }
-popup_closed() { [ "$(visible_windows)" -le 1 ]; }
-# Chooses an item of a menu by their access keys.
-menu() {
-    xdotool key --clearmodifiers "alt+$1"
-    poll 15 popup_open || fail "alt+$1 opened no menu"
-    xdotool key --clearmodifiers "$2"
-    poll 15 popup_closed || fail "choosing '$2' in the alt+$1 menu left it open"
-}
 
 # One knife moves: the one in the left figure's chest at start, wherever it
 # went last. The knife thrown last stays where it is when it was thrown on

@@ -17,20 +17,11 @@ set -euo pipefail
 
 knives=$1
 scenario=$2
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-
+failLabel="placement, $scenario"
 # shellcheck source=common.sh
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-
-fail() {
-    echo "FAIL (placement, $scenario): $*" >&2
-    local log
-    for log in "$work"/knives.log "$work"/openbox.log; do
-        [ -s "$log" ] && { echo "--- $(basename "$log" .log) said:" >&2; tail -n 20 "$log" >&2; }
-    done
-    exit 1
-}
+use_xcb
+fail() { fail_with_logs "$@"; }
 
 wm=""
 stop_window_manager() {

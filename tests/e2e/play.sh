@@ -10,21 +10,9 @@
 # framed (centred, maximised, closed by the window manager) and small_screen.
 set -euo pipefail
 
-knives=$1
-scenario=$2
-export QT_QPA_PLATFORM=xcb
-unset QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
-
-# shellcheck source=common.sh
-source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=xgame.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xgame.sh" "$@"
 deadline "${KNIVES_DEADLINE:-50}"
-failLabel=$scenario
-
-fail() { fail_with_logs "$@"; }
-
-# The score box: twips (840, 5520), 4455 x 285.
-readonly scoreX=$(((840 + 4455 / 2) / 15)) scoreY=$(((5520 + 285 / 2) / 15))
-readonly windowColour=C0C0FF black=000000
 
 start_game() {
     # The game has no command line: Qt's own options, given here, must change
@@ -42,85 +30,18 @@ start_game() {
     [ "$reading" = "0" ] || fail "score box at start reads '$reading', expected 0"
 }
 
-alive() { kill -0 "$pid" 2>/dev/null; }
-
-# Puts the pointer on client-area pixel (x, y). `mousemove --sync` waits for
-# the pointer to move, and so would hang when it already stands there.
-move_to() {
-    local X Y SCREEN WINDOW
-    eval "$(xdotool getmouselocation --shell)"
-    if [ "$X" -ne $((originX + $1)) ] || [ "$Y" -ne $((originY + $2)) ]; then
-        xdotool mousemove --sync $((originX + $1)) $((originY + $2))
-    fi
-}
-
-# A press at client-area pixel (x, y) with the given mouse button.
-press() {
-    move_to "$1" "$2"
-    xdotool click "${3:-1}"
-}
-
 # The same press given in twips, as the element table lists positions.
 press_twips() {
     press $(($1 / 15)) $(($2 / 15)) "${3:-1}"
 }
 
-clipboard_changed() {
-    local now
-    now=$(xclip -selection clipboard -o 2>/dev/null) || return 1
-    [ "$now" != "$sentinel" ] || return 1
-    printf '%s' "$now"
-}
-
-# What the score box holds, read as a player would copy it: click into the
-# box, select all, copy, paste.
-score() {
-    sentinel="nothing copied yet $RANDOM"
-    printf '%s' "$sentinel" | xclip -selection clipboard -i >/dev/null 2>&1
-    press "$scoreX" "$scoreY"
-    xdotool key --clearmodifiers ctrl+a ctrl+c
-    local deadline=$((SECONDS + 15)) text
-    until text=$(clipboard_changed); do
-        [ "$SECONDS" -lt "$deadline" ] || fail "copying from the score box put nothing on the clipboard"
-        sleep 0.05
-    done
-    printf '%s' "$text"
-}
-
-expect_score() {
-    local reading
-    reading=$(score)
-    [ "$reading" = "$1" ] || fail "$2: score reads '$reading', expected $1"
-}
-
-# The colours of a client-area rectangle, one "x,y RRGGBB" line per pixel,
-# x and y relative to its top-left corner.
-pixels() {
-    import -silent -window root -crop "$3x$4+$((originX + $1))+$((originY + $2))" +repage \
-        -depth 8 txt:- | awk -F'[ ,:]+' 'NR > 1 { for (i = 3; i <= NF; i++) if ($i ~ /^#/) { print $1 "," $2, substr($i, 2, 6); break } }'
-}
-
-pixel() { pixels "$1" "$2" 1 1 | awk '{ print $2 }'; }
-pixel_is() { [ "$(pixel "$1" "$2")" = "$3" ]; }
+# Nothing copied from the score box within 15 s is a failure here.
+score() { copy_score 15 || fail "copying from the score box put nothing on the clipboard"; }
 
 expect_pixel() {
     local colour
     colour=$(pixel "$1" "$2")
     [ "$colour" = "$3" ] || fail "$4: pixel ($1, $2) is #$colour, expected #$3"
-}
-
-visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-popup_open() { [ "$(visible_windows)" -ge 2 ]; }
-popup_closed() { [ "$(visible_windows)" -le 1 ]; }
-
-# Opens a menu by its access key and, when given, chooses an item by its own.
-menu() {
-    xdotool key --clearmodifiers "alt+$1"
-    poll 15 popup_open || fail "alt+$1 opened no menu"
-    if [ -n "${2:-}" ]; then
-        xdotool key --clearmodifiers "$2"
-        poll 15 popup_closed || fail "choosing '$2' in the alt+$1 menu left it open"
-    fi
 }
 
 scenario_presses() {

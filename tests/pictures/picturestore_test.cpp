@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
+#include "loadedstore.h"
 #include "picturebytes.h"
 #include "picturetable.h"
 
@@ -34,16 +35,8 @@ using Colour = std::tuple<int, int, int>;
 Colour colourOf(const Pixel& p) { return {p.red, p.green, p.blue}; }
 Colour colourOf(QRgb c) { return {qRed(c), qGreen(c), qBlue(c)}; }
 
-class PictureStoreTest : public ::testing::Test {
+class PictureStoreTest : public picturetests::WithLoadedStore<> {
 protected:
-    static void SetUpTestSuite() {
-        s_store = new pictures::PictureStore;
-        s_store->LoadPictures();
-    }
-    static void TearDownTestSuite() {
-        delete s_store;
-        s_store = nullptr;
-    }
     static const pictures::DecodedPicture& picture(PictureId id) { return s_store->GetPicture(id); }
 
     static std::set<Colour> opaqueColours(PictureId id) {
@@ -55,11 +48,7 @@ protected:
                     colours.insert(colourOf(p.pixel(x, y)));
         return colours;
     }
-
-    static pictures::PictureStore* s_store;
 };
-
-pictures::PictureStore* PictureStoreTest::s_store = nullptr;
 
 // Every picture has its own pixel size, and asking twice hands out the same
 // object, whose image agrees pixel for pixel with what pixel() reports.

@@ -1,5 +1,6 @@
 // SPDX-FileCopyrightText: The Knives developers
 // SPDX-License-Identifier: MIT
+#include "loadedstore.h"
 #include "picturebytes.h"
 #include "picturetable.h"
 
@@ -68,20 +69,7 @@ std::vector<VariantCase> allVariants() {
     return cases;
 }
 
-class VariantTest : public ::testing::TestWithParam<VariantCase> {
-protected:
-    static void SetUpTestSuite() {
-        s_store = new pictures::PictureStore;
-        s_store->LoadPictures();
-    }
-    static void TearDownTestSuite() {
-        delete s_store;
-        s_store = nullptr;
-    }
-    static pictures::PictureStore* s_store;
-};
-
-pictures::PictureStore* VariantTest::s_store = nullptr;
+class VariantTest : public picturetests::WithLoadedStore<::testing::TestWithParam<VariantCase>> {};
 
 // A variant is the same picture with more detail: its file holds a
 // full-colour picture with an alpha channel at exactly scale times the size,

@@ -5,6 +5,7 @@
 #include "game/numerictext.h"
 #include "game/scene.h"
 #include "pictures/picturestore.h"
+#include "support/drawnpictures.h"
 #include "support/fakewindowhost.h"
 #include "support/uitestsupport.h"
 #include "ui/draw/bakedpictures.h"
@@ -153,29 +154,10 @@ TEST_F(PictureVariantsTest, PicturesScaledAtBuildTimeForTwiceTheDensityAreTheDra
     const QSize client = TwipScale().toPixelSize(5505, 5880);
     QImage canvas(client * 2, QImage::Format_ARGB32_Premultiplied);
     canvas.setDevicePixelRatio(2);
-    {
-        QPainter p(&canvas);
-        for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
-            const game::SceneElement element =
-                m_scene.elementAt(m_scene.slotAtStackPosition(position));
-            if (element.kind == game::ElementKind::Picture)
-                drawer.draw(p, element);
-        }
-    }
+    test::drawScenePictures(drawer, m_scene, canvas);
     EXPECT_TRUE(drawer.scaledPictures(1).empty());
-    const auto scaled = drawer.scaledPictures(2);
-    ASSERT_EQ(scaled.size(), kBakedPictureAtTwiceCount);
-    for (std::size_t i = 0; i < kBakedPictureAtTwiceCount; ++i) {
-        const BakedPicture& baked = kBakedPicturesAtTwice[i];
-        const QImage image(reinterpret_cast<const uchar*>(baked.pixels), baked.width, baked.height,
-                           qsizetype(baked.width) * 4, QImage::Format_ARGB32_Premultiplied);
-        const auto made = std::find_if(scaled.begin(), scaled.end(), [&](const auto& picture) {
-            return picture.first == baked.id && picture.second.size() == image.size();
-        });
-        ASSERT_NE(made, scaled.end())
-            << "picture " << int(baked.id) << " at " << baked.width << " x " << baked.height;
-        EXPECT_EQ(made->second, image) << "picture " << int(baked.id);
-    }
+    test::expectScaledAreBaked(drawer.scaledPictures(2), kBakedPicturesAtTwice,
+                               kBakedPictureAtTwiceCount);
 }
 
 // At twice the density a head shows detail of its own. Against the 1x

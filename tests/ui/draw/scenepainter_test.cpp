@@ -8,6 +8,7 @@
 #include "game/pointerrouter.h"
 #include "game/scene.h"
 #include "pictures/picturestore.h"
+#include "support/drawnpictures.h"
 #include "support/fakewindowhost.h"
 #include "ui/draw/bakedpictures.h"
 #include "ui/draw/devicegrid.h"
@@ -432,28 +433,8 @@ TEST_F(ScenePainterTest, ScaleFromTheScreensDotsPerInch) {
 TEST_F(ScenePainterTest, PicturesScaledAtBuildTimeAreTheOnesTheDrawerMakes) {
     ElementDrawer drawer(m_scene, m_store);
     QImage canvas = blank(1.0);
-    {
-        QPainter p(&canvas);
-        for (std::size_t position = m_scene.elementCount(); position-- > 0;) {
-            const game::SceneElement element =
-                m_scene.elementAt(m_scene.slotAtStackPosition(position));
-            if (element.kind == game::ElementKind::Picture)
-                drawer.draw(p, element);
-        }
-    }
-    const auto scaled = drawer.scaledPictures();
-    ASSERT_EQ(scaled.size(), kBakedPictureCount);
-    for (std::size_t i = 0; i < kBakedPictureCount; ++i) {
-        const BakedPicture& baked = kBakedPictures[i];
-        const QImage image(reinterpret_cast<const uchar*>(baked.pixels), baked.width, baked.height,
-                           qsizetype(baked.width) * 4, QImage::Format_ARGB32_Premultiplied);
-        const auto made = std::find_if(scaled.begin(), scaled.end(), [&](const auto& picture) {
-            return picture.first == baked.id && picture.second.size() == image.size();
-        });
-        ASSERT_NE(made, scaled.end())
-            << "picture " << int(baked.id) << " at " << baked.width << " x " << baked.height;
-        EXPECT_EQ(made->second, image) << "picture " << int(baked.id);
-    }
+    test::drawScenePictures(drawer, m_scene, canvas);
+    test::expectScaledAreBaked(drawer.scaledPictures(), kBakedPictures, kBakedPictureCount);
 }
 
 // A window resized while knives lie across its edges, grown, shrunk and grown
