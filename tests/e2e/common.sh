@@ -25,16 +25,31 @@ if [ -z "${KNIVES_PRIVATE_BUS:-}" ]; then
     mkdir -m 700 "$XDG_RUNTIME_DIR"
 fi
 
+# Whether the pid is still a child of the script's own shell. Bash reaps a
+# background child as soon as it ends, and the kernel soon hands its pid to
+# another process (pids wrap at 32768 on a small machine, within a minute or
+# two of a busy test run): a pid kept after its process ended may name
+# another test's X server.
+is_child() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+    # After the command's name, in brackets: the state, then the parent's pid.
+    read -r _ parent _ <<<"${stat##*) }"
+    [ "$parent" = "$$" ]
+}
+
 # Ends a child of the script: asks it to go, then after `grace` seconds
-# (5 by default) makes it go.
+# (5 by default) makes it go. A process that is no child of the script's (any
+# more) is left alone.
 stop_process() {
     local child=$1 grace=${2:-5}
+    is_child "$child" || { wait "$child" 2>/dev/null || true; return 0; }
     kill "$child" 2>/dev/null || return 0
     local until=$((SECONDS + grace))
     while kill -0 "$child" 2>/dev/null && [ "$SECONDS" -lt "$until" ]; do
         sleep 0.05
     done
-    kill -KILL "$child" 2>/dev/null || true
+    ! is_child "$child" || kill -KILL "$child" 2>/dev/null || true
     wait "$child" 2>/dev/null || true
 }
 

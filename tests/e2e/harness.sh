@@ -92,4 +92,13 @@ said=$(<"$sandbox/err")
 grep -qF "stopped by SIGTERM" <<<"$said" || fail "stopped from outside: it did not say so: $said"
 nothing_left "stopped from outside"
 echo "stopped from outside: status $status: $(head -n 1 <<<"$said")"
+# A pid kept after its process ended may by now name someone else's process:
+# the clean-up leaves a process alone that is no child of the script's.
+sleep 30 &
+bystander=$!
+bash -c 'source "$1/common.sh"; pid=$2; helpers+=("$2")' _ "$here" "$bystander"
+kill -0 "$bystander" 2>/dev/null || fail "a pid that is no child of the script's: its process was ended"
+kill "$bystander"
+wait "$bystander" 2>/dev/null || true
+echo "a pid that is no child of the script's: left alone"
 echo "PASS (harness)"

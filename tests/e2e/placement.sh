@@ -23,15 +23,6 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 use_xcb
 fail() { fail_with_logs "$@"; }
 
-wm=""
-stop_window_manager() {
-    if [ -n "$wm" ]; then
-        kill "$wm" 2>/dev/null || true
-        wait "$wm" 2>/dev/null || true
-    fi
-    cleanup
-}
-trap stop_window_manager EXIT
 
 # The window manager and the game write their caches and settings here, and
 # the game runs without a session bus, so that it starts none of its own.
@@ -108,7 +99,7 @@ scenario_work_area() {
 </openbox_config>
 EOF
     openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
-    wm=$!
+    helpers+=($!)
     local areaX areaY areaW areaH
     work_area() {
         local area

@@ -64,8 +64,7 @@ alive() { kill -0 "$pid" 2>/dev/null; }
 
 # Ends the game that runs.
 stop() {
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    stop_process "$pid"
     pid=""
 }
 
@@ -198,8 +197,7 @@ launch() {
         window "start-up notification at $factor"
         poll 10 grep -qF "remove: ID=${id}_TIME0" "$work/watched" \
             || fail "at a factor of $factor no start-up notification was removed within 10 s: $(tail -n +2 "$work/watched")"
-        kill "$watcher"
-        wait "$watcher" 2>/dev/null || true
+        stop_process "$watcher"
         stop
         echo "factor $factor: the launcher was told: $(grep -F "$id" "$work/watched")"
     done
@@ -250,8 +248,7 @@ wayland() {
     printf '[core]\nidle-time=0\n[shell]\npanel-position=none\n' >"$work/weston.ini"
     weston --config="$work/weston.ini" --backend=x11-backend.so --socket=knives \
         --width=1000 --height=740 >"$work/weston.log" 2>&1 &
-    westonPid=$!
-    trap 'kill "$westonPid" 2>/dev/null || true; wait "$westonPid" 2>/dev/null || true; cleanup' EXIT
+    helpers+=($!)
     socket_ready() { [ -S "$XDG_RUNTIME_DIR/knives" ]; }
     poll 10 socket_ready || fail "weston opened no socket within 10 s"
     local entry setting percent expected
