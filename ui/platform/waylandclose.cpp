@@ -31,7 +31,7 @@ public:
 } // namespace
 
 void closeWithoutHidingOnWayland(QWidget& window) {
-    if (onWayland() && QLibraryInfo::version() < QVersionNumber(6, 8))
+    if (onWayland() && QLibraryInfo::version() < QVersionNumber(6, 5))
         window.installEventFilter(new CloseEndsTheLoop(&window));
 }
 
