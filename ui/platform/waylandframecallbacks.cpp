@@ -10,8 +10,8 @@ namespace ui {
 
 void answerEveryWaylandConfigure() {
     static constexpr char timeout[] = "QT_WAYLAND_FRAME_CALLBACK_TIMEOUT";
-    // Qt 6.8 tells the geometry whether the window is exposed or not.
-    if (QLibraryInfo::version() < QVersionNumber(6, 8) && !qEnvironmentVariableIsSet(timeout))
+    // From 6.7 on Qt tells the geometry whether the window is exposed or not.
+    if (QLibraryInfo::version() < QVersionNumber(6, 7) && !qEnvironmentVariableIsSet(timeout))
         qputenv(timeout, "0");
 }
 

@@ -4,7 +4,7 @@
 
 namespace ui {
 
-// Qt's Wayland client before 6.8 takes a window for hidden once the compositor
+// Qt's Wayland client before 6.7 takes a window for hidden once the compositor
 // has left a frame unanswered for 100 ms (QT_WAYLAND_FRAME_CALLBACK_TIMEOUT),
 // and while it thinks so it answers a configure without telling the window's
 // new geometry (QWaylandWindow::setGeometry sets it only on an exposed
