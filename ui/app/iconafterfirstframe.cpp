@@ -15,6 +15,10 @@
 #include <thread>
 #include <utility>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 namespace ui {
 
 namespace {
@@ -82,6 +86,34 @@ QIcon iconOf(ThemePictures found) {
     return icon;
 }
 
+// The CPU the calling thread runs on now, or -1 where that cannot be told.
+int currentCpu() {
+#ifdef __linux__
+    return sched_getcpu();
+#else
+    return -1;
+#endif
+}
+
+// Lets the calling thread run on any CPU it may run on but the given one,
+// where it has another to go to. The lookup is some 3 to 4 ms of work, done
+// while the event loop builds and shows the window. Left to the scheduler,
+// it shared the loop's CPU often enough to put some 2 ms on the first frame
+// under X11; kept off the loop's CPU, it put nothing (docs/performance.md).
+void keepOffCpu(int cpu) {
+#ifdef __linux__
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (cpu < 0 || cpu >= CPU_SETSIZE || sched_getaffinity(0, sizeof allowed, &allowed) != 0 ||
+        !CPU_ISSET(cpu, &allowed) || CPU_COUNT(&allowed) < 2)
+        return;
+    CPU_CLR(cpu, &allowed);
+    sched_setaffinity(0, sizeof allowed, &allowed);
+#else
+    (void)cpu;
+#endif
+}
+
 // Looks the theme up on a thread of its own from the moment it is made, and
 // once the painted widget's first paint is out and the lookup has finished,
 // sets the icon from the event loop and goes.
@@ -99,7 +131,8 @@ class IconAfterFirstFrame : public QObject {
 public:
     IconAfterFirstFrame(QWidget* window, QWidget* painted) : QObject(painted), m_window(window) {
         painted->installEventFilter(this);
-        m_lookup = std::thread([this] {
+        m_lookup = std::thread([this, loopCpu = currentCpu()] {
+            keepOffCpu(loopCpu);
             ThemePictures found = lookUpTheme();
             if (found.drawnHere && found.images.isEmpty())
                 found.icon = builtInIcon();
